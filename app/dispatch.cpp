@@ -1,0 +1,73 @@
+#include "app/dispatch.h"
+
+#include <iterator>
+
+#include "app/controls.h"
+#include "platform/gui.h"
+
+namespace {
+
+// The song list's three event types are told apart here; other types do
+// nothing.
+void onSongListEvent(int type) {
+  switch (type) {
+    case gui::kLeftClick:
+      // songList left click: current index and duration fill
+      break;
+    case gui::kRightClick:
+      gui::showPopupMenu(menu::kSongPopup);
+      break;
+    case gui::kDoubleClick:
+      // songList double click: play the selected row
+      break;
+    default:
+      break;
+  }
+}
+
+void onFolderTreeEvent(int type) {
+  if (type == gui::kRightClick) gui::showPopupMenu(menu::kTreePopup);
+}
+
+const ControlHandler kControlTable[] = {
+    // Entries in control-number order.
+    {ctl::kSongList, onSongListEvent},
+    {ctl::kFolderTree, onFolderTreeEvent},
+};
+
+const MenuHandler kMenuTable[] = {
+    // Entries in menu-number order.
+    {0, nullptr},
+};
+
+}  // namespace
+
+bool dispatchControl(int control, int eventType) {
+  for (const ControlHandler& e : kControlTable) {
+    if (e.control == control) {
+      if (e.handler != nullptr) e.handler(eventType);
+      return e.handler != nullptr;
+    }
+  }
+  return false;
+}
+
+bool dispatchMenu(int number) {
+  for (const MenuHandler& e : kMenuTable) {
+    if (e.menu == number && e.handler != nullptr) {
+      e.handler();
+      return true;
+    }
+  }
+  return false;
+}
+
+const ControlHandler* controlTable(int& count) {
+  count = static_cast<int>(std::size(kControlTable));
+  return kControlTable;
+}
+
+const MenuHandler* menuTable(int& count) {
+  count = static_cast<int>(std::size(kMenuTable));
+  return kMenuTable;
+}
