@@ -182,6 +182,8 @@ int controlState(int control);
 void setControlState(int control, int value);
 int fontOf(int control);  // font number set with setControlFont, 0 if none
 ControlKind kindOf(int control);
+// Name read by screen readers, for controls without a caption of their own.
+void setAccessibleName(int control, const std::string& name);
 bool controlExists(int control);
 
 // --- Lists (list view, list box) -------------------------------------------
