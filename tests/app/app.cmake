@@ -1,0 +1,3 @@
+orvel_add_test(NAME startup_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/startup_test.cpp LABELS gui)
+orvel_add_test(NAME event_loop_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/event_loop_test.cpp LABELS gui)
+orvel_add_test(NAME dispatch_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/dispatch_test.cpp LABELS gui)
