@@ -6,6 +6,7 @@
 // appendSongFromThread, which hands the append to the GUI thread.
 #pragma once
 
+#include <functional>
 #include <string>
 
 // The shown name of a song: its file part less the last four characters
@@ -20,11 +21,15 @@ std::string folderPart(const std::string& path);
 // rows alone.
 void clearSongTable();
 // Appends a row showing rowText and stores path in slot songCount. Refused
-// (returns false, nothing changes) when the table is full.
+// (returns false, nothing changes) when the table is full: songCount never
+// goes past kSongSlots - 1, so the slot after the last song always exists.
 bool appendSong(const std::string& path, const std::string& rowText);
 // Posts appendSong to the GUI thread. Returns false when the table is already
-// full, so a scan can stop early; the GUI thread refuses any excess.
-bool appendSongFromThread(const std::string& path, const std::string& rowText);
+// full (counting appends posted and not yet run), so a scan can stop early;
+// the GUI thread refuses any excess. afterAppend, when given, runs on the GUI
+// thread right after the append, and only when the append was accepted.
+bool appendSongFromThread(const std::string& path, const std::string& rowText,
+                          std::function<void()> afterAppend = {});
 // Removes slot index, moving later songs down; writes the total. The caller
 // removes the row.
 void removeSong(int index);
