@@ -4,6 +4,9 @@
 
 #include "app/controls.h"
 #include "platform/gui.h"
+#include "playlist/adding.h"
+#include "playlist/list_commands.h"
+#include "playlist/playlist_files.h"
 
 namespace {
 
@@ -38,6 +41,16 @@ const ControlHandler kControlTable[] = {
 const MenuHandler kMenuTable[] = {
     // Entries in menu-number order.
     {0, nullptr},
+    {menu::kDeleteWholeList, deleteWholeList},
+    {menu::kSaveList, savePlaylistCommand},
+    {menu::kOpenList, openPlaylistCommand},
+    {menu::kShuffle, shuffleCommand},
+    {menu::kListFromFolder, startFolderScan},
+    {menu::kClearList, clearListCommand},
+    {menu::kSearchAndAdd, startTreeAdd},
+    {menu::kDeleteSong, deleteSongCommand},
+    {menu::kMoveUp, moveSongUp},
+    {menu::kMoveDown, moveSongDown},
 };
 
 }  // namespace

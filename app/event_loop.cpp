@@ -5,6 +5,8 @@
 #include "app/player_state.h"
 #include "platform/clock.h"
 #include "platform/gui.h"
+#include "playlist/adding.h"
+#include "playlist/playlist_files.h"
 
 void (*firstPassHook)() = nullptr;
 
@@ -31,6 +33,7 @@ void afterEvent() {
 }
 
 void onCloseRequest() {
+  saveLastList();
   player.quitRequested = true;
 }
 
@@ -45,8 +48,7 @@ int runLoopPass() {
       dispatchMenu(player.lastMenu);
       break;
     case gui::kPollDrop:
-      // file drop
-      gui::releaseDrop(gui::eventDrop());
+      handleDrop();
       break;
     case gui::kPollClose:
       onCloseRequest();
