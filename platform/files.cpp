@@ -108,12 +108,18 @@ char foldAscii(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Name order of the finder: ASCII letters without case, then the bytes.
+char upperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Name order of the finder: bytes with ASCII letters taken as capitals (so
+// "_" sorts after the letters, as folder listings usually show it), then the
+// bytes themselves.
 bool nameBefore(const std::string& a, const std::string& b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
-    const auto x = static_cast<unsigned char>(foldAscii(a[i]));
-    const auto y = static_cast<unsigned char>(foldAscii(b[i]));
+    const auto x = static_cast<unsigned char>(upperAscii(a[i]));
+    const auto y = static_cast<unsigned char>(upperAscii(b[i]));
     if (x != y) return x < y;
   }
   if (a.size() != b.size()) return a.size() < b.size();

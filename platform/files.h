@@ -52,8 +52,8 @@ bool matchesPattern(std::string_view pattern, std::string_view name);
 // the matching files directly in the folder, then for each sub-folder in
 // turn everything below it, deepest levels first: the sub-folder's own
 // sub-folders (each by this same rule), then its files. Within a folder the
-// entries are taken sorted by name, ASCII letters compared without case
-// (ties by their bytes). Folders are never collected, whatever their names.
+// entries are taken sorted by name, bytes compared with ASCII letters taken
+// as capitals (ties by the bytes themselves). Folders are never collected, whatever their names.
 // Symbolic links are followed, but a folder already visited (same device
 // and inode) is not entered again, so link loops end. Folders that cannot be
 // read are skipped. An empty list when `folder` cannot be read.

@@ -40,12 +40,12 @@ void showProgressFromThread() {
 template <typename Body>
 void startScanThread(Body body) {
   ++scansRunning;
-  // The scans would like an above-normal priority; Linux gives an
-  // unprivileged program none, so they run at the normal one.
-  const bool started = threads::startThread([body]() {
-    body();
-    --scansRunning;
-  });
+  const bool started = threads::startDetached(
+      [body]() {
+        body();
+        --scansRunning;
+      },
+      threads::Priority::kAboveNormal);
   if (!started) {
     --scansRunning;
     showSongTotal();

@@ -1,0 +1,1 @@
+orvel_add_test(NAME files_test SOURCES files_test.cpp)
