@@ -181,6 +181,10 @@ void setControlText(int control, const std::string& text);
 int controlState(int control);
 void setControlState(int control, int value);
 int fontOf(int control);  // font number set with setControlFont, 0 if none
+// Name by which screen readers (and tests) know a control, e.g. "songList".
+// Controls start with their caption, or a name from their kind and number.
+void setAccessibleName(int control, const std::string& name);
+std::string accessibleName(int control);
 ControlKind kindOf(int control);
 // Name read by screen readers, for controls without a caption of their own.
 void setAccessibleName(int control, const std::string& name);
