@@ -62,5 +62,7 @@ int pauseColumnWidth(int control, int column);
 std::string windowCursorName();  // "normal" or "background-work"
 bool splitterBarRaised(int splitter, int& barWidth);
 int statusFieldWidth(int field);
+// Position and size of a window on the screen, its frame included.
+Rect windowGeometry(int window);
 
 }  // namespace gui::testing

@@ -251,6 +251,34 @@ void deleteWindowWidgets(int number) {
 
 Window* currentWindow() { return findWindow(state().currentWindow); }
 
+// Main windows: cut to the screen, then centred on it. Owned windows:
+// centred on the owner, never above or left of the screen's origin.
+void placeWindow(Window& win) {
+  TopWindow* top = win.top;
+  const QScreen* screen = top->screen() ? top->screen() : QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), top->size());
+  const QSize frameExtra = top->frameGeometry().size() - top->geometry().size();
+  QRect around = area;
+  if (win.style == WindowStyle::kMain) {
+    const int maxW = std::max(0, area.width() - frameExtra.width());
+    const int maxH = std::max(0, area.height() - frameExtra.height());
+    if (top->width() > maxW || top->height() > maxH) {
+      top->resize(std::min(top->width(), maxW), std::min(top->height(), maxH));
+      layoutWindow(win.number);
+    }
+  } else if (Window* owner = findWindow(win.owner)) {
+    around = owner->top->frameGeometry();
+  }
+  const QSize outer = top->size() + frameExtra;
+  int x = around.x() + (around.width() - outer.width()) / 2;
+  int y = around.y() + (around.height() - outer.height()) / 2;
+  if (win.style == WindowStyle::kOwned) {
+    x = std::max(0, x);
+    y = std::max(0, y);
+  }
+  top->move(x, y);
+}
+
 QString defaultAccessibleName(ControlKind kind, int number) {
   const char* k = "control";
   switch (kind) {
@@ -433,25 +461,17 @@ bool openWindow(int number, const std::string& title, int x, int y, int w, int h
   win.client = new ClientWidget(number, top);
   s.windows[number] = win;
 
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, w, h);
-  int px = 0, py = 0;
   if (style == WindowStyle::kMain) {
-    w = std::min(w, area.width());
-    h = std::min(h, area.height());
     top->resize(w, h);
-    px = area.x() + (area.width() - w) / 2;
-    py = area.y() + (area.height() - h) / 2;
     s.mainWindow = number;
   } else {
     top->setFixedSize(w, h);
-    const QRect ownerRect = parent ? parent->geometry() : area;
-    px = std::max(0, ownerRect.x() + (ownerRect.width() - w) / 2);
-    py = std::max(0, ownerRect.y() + (ownerRect.height() - h) / 2);
   }
-  top->move(px, py);
   layoutWindow(number);
+  placeWindow(*findWindow(number));
   top->show();
+  // The frame is known once the window is shown.
+  placeWindow(*findWindow(number));
   top->activateWindow();
   return true;
 }
@@ -1037,10 +1057,9 @@ std::string treeSelectedPath(int control) {
   Control* c = findControl(control);
   if (!c || !c->fsModel) return {};
   auto* v = qobject_cast<QAbstractItemView*>(c->widget.data());
-  QModelIndex i;
   const QModelIndexList sel = v->selectionModel()->selectedIndexes();
-  i = sel.isEmpty() ? v->currentIndex() : sel.first();
-  if (!i.isValid()) return {};
+  if (sel.isEmpty()) return {};
+  const QModelIndex i = sel.first();
   return pathBytes(c->fsModel->filePath(i));
 }
 

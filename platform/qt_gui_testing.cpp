@@ -336,4 +336,11 @@ int statusFieldWidth(int field) {
   return w->statusFields[static_cast<size_t>(field)]->width();
 }
 
+Rect windowGeometry(int window) {
+  Window* w = findWindow(window);
+  if (!w) return {};
+  const QRect g = w->top->frameGeometry();
+  return Rect{g.x(), g.y(), g.width(), g.height()};
+}
+
 }  // namespace gui::testing
