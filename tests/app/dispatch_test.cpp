@@ -53,6 +53,7 @@ TEST_F(DispatchTest, EveryMenuEntryRunsThroughTheEventPath) {
   for (int i = 0; i < n; ++i) {
     SCOPED_TRACE(mt[i].menu);
     cancelDialogs();
+    if (mt[i].menu == menu::kSearchAndAdd) gui::showPopupMenu(menu::kTreePopup);
     gui::testing::chooseMenu(mt[i].menu);
     int result = runPass();
     while (result == gui::kPollOther) result = runPass();

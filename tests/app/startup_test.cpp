@@ -66,7 +66,9 @@ TEST_F(StartupTest, EveryControlHasItsKindPlaceCaptionFontColoursAndState) {
     EXPECT_EQ(gui::textColour(row.number), row.text);
     EXPECT_EQ(gui::backColour(row.number), row.back);
     EXPECT_EQ(gui::isVisible(row.number), row.visible);
-    if (row.state != kAny) EXPECT_EQ(gui::controlState(row.number), row.state);
+    if (row.state != kAny) {
+      EXPECT_EQ(gui::controlState(row.number), row.state);
+    }
   }
 }
 
