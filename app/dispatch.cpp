@@ -4,6 +4,8 @@
 
 #include "app/controls.h"
 #include "platform/gui.h"
+#include "playback/time_display.h"
+#include "playback/transport.h"
 #include "playlist/adding.h"
 #include "playlist/list_commands.h"
 #include "playlist/playlist_files.h"
@@ -15,13 +17,13 @@ namespace {
 void onSongListEvent(int type) {
   switch (type) {
     case gui::kLeftClick:
-      // songList left click: current index and duration fill
+      onSongListClick();
       break;
     case gui::kRightClick:
       gui::showPopupMenu(menu::kSongPopup);
       break;
     case gui::kDoubleClick:
-      // songList double click: play the selected row
+      onSongListDoubleClick();
       break;
     default:
       break;
@@ -34,13 +36,17 @@ void onFolderTreeEvent(int type) {
 
 const ControlHandler kControlTable[] = {
     // Entries in control-number order.
+    {ctl::kPositionSlider, onPositionSlider},
+    {ctl::kNextButton, onNextButton},
+    {ctl::kPreviousButton, onPreviousButton},
+    {ctl::kStopButton, onStopButton},
+    {ctl::kPauseButton, onPauseButton},
     {ctl::kSongList, onSongListEvent},
     {ctl::kFolderTree, onFolderTreeEvent},
 };
 
 const MenuHandler kMenuTable[] = {
     // Entries in menu-number order.
-    {0, nullptr},
     {menu::kDeleteWholeList, deleteWholeList},
     {menu::kSaveList, savePlaylistCommand},
     {menu::kOpenList, openPlaylistCommand},
@@ -51,6 +57,7 @@ const MenuHandler kMenuTable[] = {
     {menu::kDeleteSong, deleteSongCommand},
     {menu::kMoveUp, moveSongUp},
     {menu::kMoveDown, moveSongDown},
+    {menu::kComputeTimes, startComputeTimes},
 };
 
 }  // namespace
@@ -58,8 +65,8 @@ const MenuHandler kMenuTable[] = {
 bool dispatchControl(int control, int eventType) {
   for (const ControlHandler& e : kControlTable) {
     if (e.control == control) {
-      if (e.handler != nullptr) e.handler(eventType);
-      return e.handler != nullptr;
+      e.handler(eventType);
+      return true;
     }
   }
   return false;
@@ -67,7 +74,7 @@ bool dispatchControl(int control, int eventType) {
 
 bool dispatchMenu(int number) {
   for (const MenuHandler& e : kMenuTable) {
-    if (e.menu == number && e.handler != nullptr) {
+    if (e.menu == number) {
       e.handler();
       return true;
     }
