@@ -770,8 +770,9 @@ bool makeSplitter(int number, Rect r, int leftPane, int rightPane) {
   c.window = win->number;
   c.widget = sp;
   s.controls[number] = c;
+  // The first layout is part of building the window and reports nothing.
+  sp->layoutPanes(false);
   sp->show();
-  sp->layoutPanes();
   return true;
 }
 

@@ -226,7 +226,9 @@ class PaneSplitter : public QWidget {
   double proportion() const { return proportion_; }
   // Puts the bar's left edge at x (splitter coordinates) and keeps the new share.
   void moveBarTo(int x);
-  void layoutPanes();
+  // Lays the panes out in the current proportion. A layout that moved
+  // something raises a control event for the splitter when `report` is set.
+  void layoutPanes(bool report = true);
   SplitterBar* bar() const { return bar_; }
 
  protected:

@@ -165,15 +165,21 @@ void PaneSplitter::moveBarTo(int x) {
   layoutPanes();
 }
 
-void PaneSplitter::layoutPanes() {
+void PaneSplitter::layoutPanes(bool report) {
   const int avail = std::max(0, width() - kBarWidth);
   const int h = height();
   const int leftWidth =
       std::clamp(static_cast<int>(std::floor(avail * proportion_ + 1e-9)), 0, avail);
-  if (left_) left_->setGeometry(0, 0, leftWidth, h);
-  bar_->setGeometry(leftWidth, 0, kBarWidth, h);
-  if (right_) right_->setGeometry(leftWidth + kBarWidth, 0, avail - leftWidth, h);
-  pushControlEvent(number_, kLeftClick);
+  bool moved = false;
+  auto place = [&moved](QWidget* w, const QRect& r) {
+    if (!w || w->geometry() == r) return;
+    w->setGeometry(r);
+    moved = true;
+  };
+  place(left_, QRect(0, 0, leftWidth, h));
+  place(bar_, QRect(leftWidth, 0, kBarWidth, h));
+  place(right_, QRect(leftWidth + kBarWidth, 0, avail - leftWidth, h));
+  if (moved && report) pushControlEvent(number_, kLeftClick);
 }
 
 void PaneSplitter::resizeEvent(QResizeEvent* e) {

@@ -565,18 +565,19 @@ TEST_F(GuiTest, SplitterSharesTheWidthInItsProportion) {
   int bar = 0;
   EXPECT_TRUE(t::splitterBarRaised(200, bar));
   EXPECT_EQ(bar, 7);
-  // Each layout reports the splitter, the loop ignores it.
-  const std::vector<Ev> made = events();
-  ASSERT_FALSE(made.empty());
-  EXPECT_EQ(made.back(), control(200));
+  // Making it reports nothing; each later layout that moves the panes
+  // reports the splitter once (the loop ignores it).
+  EXPECT_EQ(events(), std::vector<Ev>{});
 
   // Wider by 100: the panes share the new width half and half.
   gui::resizeWindow(kWin, 700, 430);
   EXPECT_EQ(gui::controlRect(200).w, 697);
   EXPECT_EQ(gui::controlRect(51).w, 345);
   EXPECT_EQ(gui::controlRect(15), (Rect{352, 0, 345, 190}));
+  EXPECT_EQ(events(), std::vector<Ev>{control(200)});
 
   t::dragSplitter(200, 100);
+  EXPECT_EQ(events(), std::vector<Ev>{control(200)});
   EXPECT_EQ(gui::controlRect(51).w, 100);
   EXPECT_NEAR(gui::splitterProportion(200), 100.0 / 690, 1e-9);
   gui::resizeWindow(kWin, 600, 430);
