@@ -79,9 +79,12 @@ struct Rect {
 // --- Toolkit lifetime -------------------------------------------------------
 
 // Creates the application object. Must come first; returns false when no
-// display can be opened. Sets LC_NUMERIC to "C" afterwards.
+// display can be opened. Sets LC_NUMERIC to "C" afterwards. May follow
+// releaseToolkit any number of times in one process.
 bool initToolkit(int& argc, char** argv);
-// Destroys every window and the application object.
+// Destroys every window, menu, font, shortcut, drop and waiting event. The
+// application object itself stays for the life of the process (a later
+// initToolkit takes it up again); work posted meanwhile runs here.
 void releaseToolkit();
 
 // Hands fn to the GUI thread; it runs during a later pollEvent (or inside a
@@ -107,7 +110,8 @@ bool windowExists(int number);
 bool useWindow(int number);
 void setWindowTitle(int number, const std::string& title);
 std::string windowTitle(int number);
-// Client area of a window, below its menu bar.
+// Client area of a window, below its menu bar, in its own coordinates
+// (x and y are 0); controls are placed in it.
 Rect clientRect(int number);
 void resizeWindow(int number, int w, int h);  // outer client size incl. menu bar
 
@@ -230,11 +234,12 @@ void setWindowCursor(Cursor cursor);
 
 // Never blocks. Handles waiting messages and returns one of the kPoll values.
 int pollEvent();
-// Details of the event last returned by pollEvent.
+// Details of the events last returned by pollEvent: control and type of the
+// last kPollControl, number of the last kPollMenu, handle of the last kPollDrop.
 int eventControl();
 int eventType();
 int eventMenu();
-int eventDrop();  // drop handle of the last kPollDrop
+int eventDrop();
 // Delivers waiting messages (repaints, posted work) but throws away the events
 // they produce.
 void discardPendingEvents();

@@ -24,6 +24,8 @@ void dragSlider(int control, int value);
 void typeText(int control, const std::string& text);
 // Presses a key with the focus on `control` (-1: whatever has the focus).
 void pressKey(Key key, int control = -1);
+// Presses Home in a text entry: the text cursor goes to the start.
+void pressHome(int control);
 // Chooses a menu-bar item, or an item of the pop-up shown last.
 void chooseMenu(int number);
 // Drops paths on a control as a file manager does (file URLs).

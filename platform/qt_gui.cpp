@@ -1091,16 +1091,32 @@ int pollEvent() {
   State& s = state();
   if (s.queue.empty()) {
     if (QCoreApplication::instance() == nullptr) return kPollIdle;
-    s.handled = 0;
+    // Work run by processEvents may poll itself; the outer count goes on.
+    const bool wasCounting = s.counting;
+    const long before = s.handled;
     s.counting = true;
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    s.counting = false;
-    if (s.queue.empty()) return s.handled > 0 ? kPollOther : kPollIdle;
+    s.counting = wasCounting;
+    if (s.queue.empty()) return s.handled != before ? kPollOther : kPollIdle;
   }
-  s.last = s.queue.front();
+  const Event e = s.queue.front();
   s.queue.pop_front();
-  return s.last.kind;
+  switch (e.kind) {
+    case kPollControl:
+      s.last.control = e.control;
+      s.last.type = e.type;
+      break;
+    case kPollMenu:
+      s.last.menu = e.menu;
+      break;
+    case kPollDrop:
+      s.last.drop = e.drop;
+      break;
+    default:
+      break;
+  }
+  return e.kind;
 }
 
 int eventControl() { return state().last.control; }

@@ -107,7 +107,7 @@ struct State {
   int currentWindow = -1;
   int lastPopup = -1;
   std::deque<Event> queue;
-  Event last;
+  Event last;  // details of the last control, menu and drop events returned
   std::map<int, std::vector<std::string>> drops;
   int nextDrop = 1;
   bool counting = false;  // inside pollEvent's processEvents

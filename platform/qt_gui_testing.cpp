@@ -202,6 +202,13 @@ void pressKey(Key key, int control) {
   sendKey(target, k.key, k.modifiers, k.text);
 }
 
+void pressHome(int control) {
+  QWidget* w = controlWidget(control);
+  if (!usable(w)) return;
+  w->setFocus(Qt::OtherFocusReason);
+  sendKey(w, Qt::Key_Home, Qt::NoModifier, QString());
+}
+
 void chooseMenu(int number) {
   State& s = state();
   QAction* action = nullptr;

@@ -314,6 +314,7 @@ TEST_F(GuiTest, ShortcutsWinOverTheTextEntry) {
   ASSERT_TRUE(gui::makeControl(26, ControlKind::kLineEdit, {10, 10, 120, 28}, ""));
   makeList(15, 3, {10, 50, 300, 200});
   t::typeText(26, "abc");
+  t::pressHome(26);  // Delete and Ctrl+C would now act on the "a"
   settle();
 
   struct Case {
@@ -336,14 +337,30 @@ TEST_F(GuiTest, ShortcutsWinOverTheTextEntry) {
   }
 }
 
+TEST_F(GuiTest, KeysWithoutAShortcutReachTheTextEntry) {
+  gui::addShortcut(gui::Key::kF5, 7);
+  ASSERT_TRUE(gui::makeControl(26, ControlKind::kLineEdit, {10, 10, 120, 28}, ""));
+  t::typeText(26, "abc");
+  t::pressHome(26);
+  settle();
+  t::pressKey(gui::Key::kDelete, 26);
+  EXPECT_EQ(gui::controlText(26), "bc");
+  EXPECT_EQ(events(), std::vector<Ev>{control(26, gui::kTextChanged)});
+}
+
 TEST_F(GuiTest, ShortcutsBelongToTheMainWindowOnly) {
   gui::addShortcut(gui::Key::kF5, 7);
+  gui::addShortcut(gui::Key::kDelete, 102);
   ASSERT_TRUE(gui::openWindow(kOwnedWin, "Ζώνες", 0, 0, 300, 200, gui::WindowStyle::kOwned, kWin));
   ASSERT_TRUE(gui::useWindow(kOwnedWin));
   ASSERT_TRUE(gui::makeControl(400, ControlKind::kLineEdit, {10, 10, 120, 28}, ""));
+  t::typeText(400, "abc");
+  t::pressHome(400);
   settle();
   t::pressKey(gui::Key::kF5, 400);
-  EXPECT_EQ(events(), std::vector<Ev>{});
+  t::pressKey(gui::Key::kDelete, 400);
+  EXPECT_EQ(events(), std::vector<Ev>{control(400, gui::kTextChanged)});
+  EXPECT_EQ(gui::controlText(400), "bc");
 }
 
 TEST_F(GuiTest, MenuBarAndPopupItemsRaiseMenuEvents) {
