@@ -17,7 +17,8 @@
 // skipped, everything else character for character (spaces included).
 std::vector<std::string> readListLines(std::string_view bytes);
 // Lines as the hourly reader keeps them: comments skipped, empty lines kept
-// (as songs with an empty path).
+// (as songs with an empty path). There is no limit on their number: a caller
+// that stores them in the song table stops at the table's capacity.
 std::vector<std::string> readHourlyLines(std::string_view bytes);
 // The file text for these songs: each path followed by CR LF, nothing else;
 // no songs give empty text. A path holding CR, LF or NUL cannot be one line

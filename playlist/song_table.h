@@ -37,8 +37,9 @@ void removeSong(int index);
 void showSongTotal();
 // Uniform random order; appends one row per song showing its display title.
 void shuffleSongs();
-// Moves a list row to another position across all visible columns; nothing
-// when target is negative.
+// Moves a list row to another position, shifting the rows between, across
+// the leading columns of non-zero width (a column narrowed to zero and those
+// after it keep their texts). Nothing when either row does not exist.
 void moveListRow(int control, int from, int to);
 
 // Copy of slot index under the lock; empty text outside 0..songCount-1.
