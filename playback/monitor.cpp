@@ -78,13 +78,11 @@ void refreshLabels() {
 }
 
 // The end of the current song (or nothing open): move on to the next song
-// that opens. `lengthMs` is the length the service reported, 0 when nothing is
-// open.
-void advanceToNextSong(int lengthMs) {
+// that opens.
+void advanceToNextSong() {
   const TableMark table = markTable();
-  if (lengthMs > 0 || table != advance.table) {
-    // A song was open, or the table changed: whatever an earlier advance left
-    // over no longer applies.
+  if (table != advance.table) {
+    // Whatever an earlier advance left over was about another table.
     advance.running = false;
     advance.resting = false;
   }
@@ -206,9 +204,13 @@ void playbackMonitor() {
     player.currentIndex = 0;
     gui::listSelectRow(ctl::kSongList, 0);
   }
-  if (static_cast<std::int64_t>(length) - position < kNearEndMs) {
-    advanceToNextSong(player.monitorLength);
+  if (player.monitorLength > 0) {
+    // A song is open (whoever opened it): an unfinished advance or a rest
+    // from before no longer applies.
+    advance.running = false;
+    advance.resting = false;
   }
+  if (static_cast<std::int64_t>(length) - position < kNearEndMs) advanceToNextSong();
 }
 
 void autoStart() {

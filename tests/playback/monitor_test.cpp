@@ -209,6 +209,22 @@ TEST_F(MonitorTest, RunContinuesAcrossTicksInOrder) {
   EXPECT_EQ(opened(), (std::vector<int>{3, 4, 5, 6, 0}));
 }
 
+TEST_F(MonitorTest, SongOpenedMeanwhileEndsAnUnfinishedAdvance) {
+  makeSongs(10, {2, 3, 4, 5, 6, 7, 8, 9});
+  playing(1);
+  nearEnd();
+  playbackMonitor();  // tries 2..5, then the tick is over
+  ASSERT_FALSE(media.isPlaying(songAlias));
+  playing(0);         // the user starts a song
+  playbackMonitor();
+  // ... which is closed again with currentIndex elsewhere, as previous does.
+  MediaChannel::close(songAlias);
+  player.currentIndex = 7;
+  media.clearCommands();
+  ASSERT_EQ(ticksUntilPlaying(2), 1);
+  EXPECT_EQ(opened(), (std::vector<int>{8, 9, 0})) << "from currentIndex, not from song 6";
+}
+
 TEST_F(MonitorTest, NothingPlayableRestsUntilTimePassesOrTheTableChanges) {
   makeSongs(3, {0, 1, 2});
   player.songStarted = true;
