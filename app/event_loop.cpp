@@ -5,6 +5,7 @@
 #include "app/player_state.h"
 #include "platform/clock.h"
 #include "platform/gui.h"
+#include "playback/monitor.h"
 #include "playlist/adding.h"
 #include "playlist/playlist_files.h"
 
@@ -19,17 +20,15 @@ void idleTick() {
   player.clockNow = clk::now();
   player.currentHour = player.clockNow.hour;
   if (player.songStarted) {
-    // playback monitor
+    playbackMonitor();
   } else if (player.songCount > 0 && player.firstPassDone) {
-    // automatic start of the first song
+    autoStart();
   }
   clk::sleepMs(kIdleSleepMs);
 }
 
 void afterEvent() {
-  if (gui::controlState(ctl::kPositionSlider) == kSliderEnd) {
-    // end-of-song step
-  }
+  if (gui::controlState(ctl::kPositionSlider) == kSliderEnd) endOfSongCheck();
 }
 
 void onCloseRequest() {

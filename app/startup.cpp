@@ -9,6 +9,8 @@
 #include "app/player_state.h"
 #include "platform/gui.h"
 #include "playback/media_channel.h"
+#include "playback/monitor.h"
+#include "system/readouts.h"
 
 namespace {
 
@@ -201,7 +203,9 @@ void buildControls() {
 
 bool buildApplication(int& argc, char** argv) {
   resetPlayerState();                                    // 1
+  resetPlaybackMonitor();
   if (!gui::initToolkit(argc, argv)) return false;       // 2
+  startCpuMeter();
   player.titleText = kTitleText;                         // 3
   makeTables();                                          // 4
   if (!gui::openWindow(win::kMain, player.titleText, 302, 102, 600, 430,  // 5
@@ -238,6 +242,7 @@ void releaseApplication() {
     MediaChannel::stop(songAlias);
     MediaChannel::close(songAlias);
   }
+  stopCpuMeter();
   gui::releaseToolkit();
 }
 
