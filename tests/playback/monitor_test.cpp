@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/gui_testing.h"
 #include "playback/time_display.h"
 #include "playlist/song_table.h"
 #include "tests/playback/playback_fixture.h"
@@ -420,6 +421,35 @@ TEST_F(MonitorTest, RandomFilterAdvanceWhereNothingOpensGivesUp) {
   media.clearCommands();
   endOfSongCheck();
   EXPECT_TRUE(media.commands.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Through the event loop: the idle tick starts and follows the songs, and the
+// pass that handles a drag of the slider to its end also runs the end-of-song
+// step.
+TEST_F(MonitorTest, EventLoopDrivesTheAutomaticSide) {
+  makeSongs(5);
+  media.addSong(songPath(0), 1500);
+  runIdleTicks(1);
+  EXPECT_TRUE(player.songStarted);
+  runIdleTicks(1);  // song 0 is too short: replaced by song 1
+  EXPECT_EQ(media.openPath(songAlias), songPath(1));
+  EXPECT_EQ(nowPlaying(), "song1");
+
+  boxes(true, false);
+  media.clearCommands();
+  gui::testing::dragSlider(ctl::kPositionSlider, 1000);
+  dispatchUntil(ctl::kPositionSlider);
+  const Tokens t = tokens();
+  ASSERT_GE(t.size(), 4u);
+  EXPECT_EQ(t[0], "seek 180000");
+  EXPECT_EQ(t.back(), "play");
+  EXPECT_EQ(t[t.size() - 2], "vol 500") << "a random song started in the same pass";
+  EXPECT_EQ(gui::controlState(ctl::kPositionSlider), 0);
+  EXPECT_EQ(player.currentIndex, 1);
 }
 
 }  // namespace
