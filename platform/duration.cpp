@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -63,7 +62,7 @@ constexpr long long kUnitsPerSecond = 10'000'000;  // 100-ns units
 // Buffered random access to a file; bytes past the end read as absent.
 class FileBytes {
  public:
-  FileBytes(int fd, long long size) : fd_(fd), size_(size) {}
+  FileBytes(int fd, long long size) : fd_(fd), size_(size), buffer_(new unsigned char[kBlock]) {}
   long long size() const { return size_; }
   // Makes [pos, pos + n) available and returns it, or nullptr when that range
   // is not wholly inside the file (or cannot be read). n <= kBlock.
@@ -73,7 +72,7 @@ class FileBytes {
       if (!fill(pos)) return nullptr;
       if (pos + n > start_ + length_) return nullptr;
     }
-    return buffer_.data() + (pos - start_);
+    return buffer_.get() + (pos - start_);
   }
 
   static constexpr int kBlock = 64 * 1024;
@@ -82,9 +81,10 @@ class FileBytes {
   bool fill(long long pos) {
     length_ = 0;
     start_ = pos;
-    const long long want = std::min<long long>(kBlock, size_ - pos);
+    // Most probes need only the first few KiB; a header walk reads on.
+    const long long want = std::min<long long>(fills_++ == 0 ? 8 * 1024 : kBlock, size_ - pos);
     while (length_ < want) {
-      const ssize_t got = ::pread(fd_, buffer_.data() + length_, static_cast<size_t>(want - length_),
+      const ssize_t got = ::pread(fd_, buffer_.get() + length_, static_cast<size_t>(want - length_),
                                   static_cast<off_t>(pos + length_));
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) break;
@@ -95,9 +95,10 @@ class FileBytes {
 
   int fd_;
   long long size_;
-  std::array<unsigned char, kBlock> buffer_{};
+  std::unique_ptr<unsigned char[]> buffer_;  // not cleared: only read bytes are used
   long long start_ = 0;
   long long length_ = 0;
+  int fills_ = 0;
 };
 
 std::uint32_t bigEndian32(const unsigned char* p) {
@@ -270,28 +271,43 @@ InfoFrame readInfoFrame(FileBytes& bytes, long long pos, const FrameHeader& f) {
   return info;
 }
 
+long long skipId3v2Tags(FileBytes& bytes) {
+  long long begin = 0;
+  for (int tags = 0; tags < 16; ++tags) {
+    const long long tag = id3v2Length(bytes, begin);
+    if (tag == 0) break;
+    begin += tag;
+  }
+  return begin;
+}
+
+struct MpegStream {
+  long long firstPos = -1;  // -1: none found
+  long long end = 0;        // end of the audio data
+  FrameHeader first;
+};
+
+// The first run of MPEG audio frames near the start of the file (after any
+// ID3v2 tags and a little junk).
+MpegStream findMpegStream(FileBytes& bytes) {
+  MpegStream m;
+  const long long begin = skipId3v2Tags(bytes);
+  m.end = audioEnd(bytes, begin);
+  if (begin >= m.end) return m;
+  constexpr long long kFirstFrameWindow = 256 * 1024;
+  m.firstPos = findFrame(bytes, begin, std::min(m.end, begin + kFirstFrameWindow), m.end, 0, 3, m.first);
+  return m;
+}
+
 // Duration of an MPEG audio stream in 100-ns units, -1 when none is found.
 // From the frame count of a Xing/Info/VBRI header when the file has one
 // (less the encoder's delay and padding when it tells them), else by walking
 // the frame headers from one to the next: no decoding, one sequential read.
-long long mpegAudioDuration(int fd, long long size) {
-  auto bytes = std::make_unique<FileBytes>(fd, size);
-  long long begin = 0;
-  for (int tags = 0; tags < 16; ++tags) {
-    const long long tag = id3v2Length(*bytes, begin);
-    if (tag == 0) break;
-    begin += tag;
-  }
-  const long long end = audioEnd(*bytes, begin);
-  if (begin >= end) return -1;
-
-  constexpr long long kFirstFrameWindow = 256 * 1024;
-  FrameHeader first;
-  const long long firstPos =
-      findFrame(*bytes, begin, std::min(end, begin + kFirstFrameWindow), end, 0, 3, first);
-  if (firstPos < 0) return -1;
-
-  const InfoFrame info = readInfoFrame(*bytes, firstPos, first);
+long long mpegAudioDuration(FileBytes& bytes) {
+  const MpegStream m = findMpegStream(bytes);
+  if (m.firstPos < 0) return -1;
+  const FrameHeader& first = m.first;
+  const InfoFrame info = readInfoFrame(bytes, m.firstPos, first);
   if (info.frames > 0) {
     long long samples = info.frames * first.samples;
     if (info.trim < samples) samples -= info.trim;
@@ -299,21 +315,38 @@ long long mpegAudioDuration(int fd, long long size) {
   }
 
   long long samples = 0;
-  long long pos = firstPos;
+  long long pos = m.firstPos;
   if (info.present) pos += first.length;
   FrameHeader f;
-  while (pos < end) {
-    if (headerAt(*bytes, pos, end, first.streamKey, f)) {
+  while (pos < m.end) {
+    if (headerAt(bytes, pos, m.end, first.streamKey, f)) {
       samples += f.samples;
       pos += f.length;
       continue;
     }
     // Damaged data or a tag in the middle: go on at the next confirmed frame.
-    pos = findFrame(*bytes, pos + 1, end, end, first.streamKey, 1, f);
+    pos = findFrame(bytes, pos + 1, m.end, m.end, first.streamKey, 1, f);
     if (pos < 0) break;
   }
   if (samples == 0) return -1;
   return samples * kUnitsPerSecond / first.sampleRate;
+}
+
+// The container, told from its first bytes: one of the formats songs may
+// have, or nullptr. libavformat is then given that one demuxer, instead of
+// running the probes of every format it knows (most of a probe's time).
+const char* sniffFormat(FileBytes& bytes) {
+  static constexpr unsigned char kAsfGuid[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
+                                                 0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+  if (const unsigned char* p = bytes.at(0, 16)) {
+    if (std::memcmp(p, kAsfGuid, 16) == 0) return "asf";
+    if (std::memcmp(p, "RIFF", 4) == 0 && std::memcmp(p + 8, "WAVE", 4) == 0) return "wav";
+    if (std::memcmp(p, "OggS", 4) == 0) return "ogg";
+  }
+  const long long begin = skipId3v2Tags(bytes);
+  if (const unsigned char* p = bytes.at(begin, 4); p != nullptr && std::memcmp(p, "fLaC", 4) == 0) return "flac";
+  if (findMpegStream(bytes).firstPos >= 0) return "mp3";
+  return nullptr;
 }
 
 // --- libavformat ------------------------------------------------------------
@@ -389,7 +422,7 @@ struct DictionaryFree {
   void operator()(AVDictionary* d) const { av_dict_free(&d); }
 };
 
-// Containers accepted as songs.
+// Containers accepted as songs (see sniffFormat).
 constexpr const char* kAudioFormats = "mp3,asf,wav,flac,ogg";
 
 const AVStream* firstAudioStream(const AVFormatContext& f) {
@@ -435,8 +468,14 @@ AudioFile probeAudio(int fd) {
   struct stat st {};
   if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return result;
 
-  ReadState state{fd, static_cast<long long>(st.st_size), 0};
-  constexpr int kIoBuffer = 32 * 1024;
+  const long long size = static_cast<long long>(st.st_size);
+  FileBytes bytes(fd, size);
+  const char* format = sniffFormat(bytes);
+  const AVInputFormat* demuxer = format != nullptr ? av_find_input_format(format) : nullptr;
+  if (demuxer == nullptr) return result;
+
+  ReadState state{fd, size, 0};
+  constexpr int kIoBuffer = 4 * 1024;
   auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
   if (buffer == nullptr) return result;
   IoContext io(avio_alloc_context(buffer, kIoBuffer, 0, &state, readTrampoline, nullptr, seekTrampoline));
@@ -454,17 +493,16 @@ AudioFile probeAudio(int fd) {
 
   AVFormatContext* ctx = fresh.release();
   raw = options.release();
-  const int rc = avformat_open_input(&ctx, "", nullptr, &raw);  // frees ctx on failure
+  const int rc = avformat_open_input(&ctx, "", demuxer, &raw);  // frees ctx on failure
   options.reset(raw);
   if (rc < 0) return result;
   FormatInput input(ctx);
 
   const AVStream* audio = firstAudioStream(*input);
   if (audio == nullptr) return result;
-  const std::string format = input->iformat->name;
 
   long long duration = -1;
-  if (format == "mp3") duration = mpegAudioDuration(fd, state.size);
+  if (std::strcmp(format, "mp3") == 0) duration = mpegAudioDuration(bytes);
   if (duration < 0) duration = containerDuration(*input, *audio);
   if (duration < 0 && avformat_find_stream_info(input.get(), nullptr) >= 0)
     duration = containerDuration(*input, *audio);

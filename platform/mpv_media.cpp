@@ -33,8 +33,6 @@ struct MpvDestroy {
 };
 using MpvHandle = std::unique_ptr<mpv_handle, MpvDestroy>;
 
-enum PropertyId : std::uint64_t { kTimePos = 1, kEofReached = 2 };
-
 enum class Mode { stopped, playing, paused };
 
 constexpr double kOpenTimeoutSeconds = 5.0;
@@ -142,7 +140,7 @@ class MpvService final : public Service {
       case Verb::statusLength:
         return writeNumber(reply, replySize, d.lengthMs) ? detail::kNoError : detail::kReplyTooSmall;
       case Verb::statusPosition:
-        drain(d);
+        refreshPosition(d);
         return writeNumber(reply, replySize, d.atEnd ? d.lengthMs : d.positionMs)
                    ? detail::kNoError
                    : detail::kReplyTooSmall;
@@ -165,8 +163,6 @@ class MpvService final : public Service {
     d->player = createPlayer(audio.format);
     if (!d->player) return detail::kPlayerFailed;
     mpv_handle* h = d->player.get();
-    mpv_observe_property(h, kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(h, kEofReached, "eof-reached", MPV_FORMAT_FLAG);
     const std::string url = "fd://" + std::to_string(d->file.get());
     const char* load[] = {"loadfile", url.c_str(), "replace", nullptr};
     if (mpv_command(h, load) < 0) return detail::kPlayerFailed;
@@ -279,6 +275,8 @@ class MpvService final : public Service {
   }
 
   // Takes in what the player reported since the last look; never blocks.
+  // Costs some tens of microseconds even with nothing queued (the empty
+  // wait), so the status queries do not come here.
   void drain(Device& d) {
     for (;;) {
       const mpv_event* e = mpv_wait_event(d.player.get(), 0);
@@ -288,31 +286,33 @@ class MpvService final : public Service {
   }
 
   void handle(Device& d, const mpv_event& e) {
-    switch (e.event_id) {
-      case MPV_EVENT_PROPERTY_CHANGE: {
-        const auto* p = static_cast<const mpv_event_property*>(e.data);
-        // While the device stands still its position is the one it stopped
-        // at or was sent to; mpv's time-pos can wobble then (after a seek it
-        // briefly reports a point before the target).
-        if (e.reply_userdata == kTimePos && p->format == MPV_FORMAT_DOUBLE && d.mode == Mode::playing) {
-          d.positionMs = clampMs(*static_cast<const double*>(p->data), d.lengthMs);
-        } else if (e.reply_userdata == kEofReached && p->format == MPV_FORMAT_FLAG &&
-                   *static_cast<const int*>(p->data) != 0 && d.mode == Mode::playing) {
-          d.atEnd = true;
-          d.mode = Mode::stopped;
-        }
-        break;
-      }
-      case MPV_EVENT_END_FILE:
-      case MPV_EVENT_SHUTDOWN:
-        // The file can no longer be played (read error, player gone): the
-        // song is over where it stands.
-        d.atEnd = true;
-        d.mode = Mode::stopped;
-        break;
-      default:
-        break;
+    if (e.event_id == MPV_EVENT_END_FILE || e.event_id == MPV_EVENT_SHUTDOWN) {
+      // The file can no longer be played (read error, audio output lost,
+      // player gone): the song is over where it stands.
+      d.atEnd = true;
+      d.mode = Mode::stopped;
     }
+  }
+
+  // Reads the playing position from the player: two in-process property
+  // reads of about a microsecond, no event traffic. While the device stands
+  // still its position is the one it stopped at or was sent to (mpv's
+  // time-pos wobbles after a seek: it briefly reports a point before the
+  // target), and while it plays the position never goes back.
+  void refreshPosition(Device& d) {
+    if (d.mode != Mode::playing) return;
+    mpv_handle* h = d.player.get();
+    int eof = 0;
+    if (mpv_get_property(h, "eof-reached", MPV_FORMAT_FLAG, &eof) < 0 || eof != 0) {
+      // Unavailable only once the file was unloaded by a failure.
+      d.atEnd = true;
+      d.mode = Mode::stopped;
+      return;
+    }
+    double seconds = 0;
+    if (mpv_get_property(h, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0) return;
+    const int ms = clampMs(seconds, d.lengthMs);
+    if (ms > d.positionMs) d.positionMs = ms;
   }
 
   std::string audioOutput_;
