@@ -16,6 +16,9 @@ void click(int control);
 void clickRow(int control, int row);
 void doubleClickRow(int control, int row);
 void rightClickRow(int control, int row);
+// Names the folder tree shows under `folder`, in its order, once the folder
+// has been read (waits for the tree's reader, at most about two seconds).
+std::vector<std::string> treeChildren(int control, const std::string& folder);
 // Right click on the tree entry of `path` (it becomes selected first).
 void rightClickTreePath(int control, const std::string& path);
 // Moves a slider to `value` as a drag of its handle would.

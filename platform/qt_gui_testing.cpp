@@ -6,6 +6,8 @@
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -165,6 +167,32 @@ void rightClickTreePath(int control, const std::string& path) {
     at = QPoint(v->viewport()->width() - 2, v->viewport()->height() - 2);
   }
   sendClick(v->viewport(), at, Qt::RightButton);
+}
+
+std::vector<std::string> treeChildren(int control, const std::string& folder) {
+  std::vector<std::string> names;
+  Control* c = findControl(control);
+  if (!c || !c->fsModel) return names;
+  QFileSystemModel* fs = c->fsModel;
+  const QString path = pathFromBytes(folder);
+  const QModelIndex parent = fs->index(path);
+  if (!parent.isValid()) return names;
+  bool loaded = false;
+  const QString canonical = fs->filePath(parent);
+  QMetaObject::Connection done = QObject::connect(
+      fs, &QFileSystemModel::directoryLoaded, fs,
+      [&loaded, canonical](const QString& p) { loaded = loaded || p == canonical; });
+  if (fs->canFetchMore(parent)) fs->fetchMore(parent);
+  QElapsedTimer waited;
+  waited.start();
+  while (!loaded && waited.elapsed() < 2000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+  QObject::disconnect(done);
+  // Entries whose details arrive after the listing settle in a last pass.
+  QCoreApplication::processEvents();
+  for (int r = 0; r < fs->rowCount(parent); ++r)
+    names.push_back(utf8(fs->fileName(fs->index(r, 0, parent))));
+  return names;
 }
 
 void dragSlider(int control, int value) {

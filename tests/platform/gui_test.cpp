@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -659,6 +660,17 @@ TEST_F(GuiTest, FolderTreeSelectionAndRightClick) {
   t::rightClickTreePath(51, song);
   EXPECT_EQ(events(), std::vector<Ev>{control(51, gui::kRightClick)});
   EXPECT_EQ(gui::treeSelectedPath(51), song);
+}
+
+TEST_F(GuiTest, FolderTreeShowsFoldersAndSongFilesOnly) {
+  TempDir dir;
+  for (const char* name : {"a.mp3", "B.MP3", "c.wma", "d.m3u", "e.txt", "f.mp3.bak", "g.wav"})
+    dir.write(name, "");
+  std::filesystem::create_directories(dir.file("folder.txt"));
+  ASSERT_TRUE(gui::makeControl(51, ControlKind::kFolderTree, {2, 190, 277, 195}, ""));
+  std::vector<std::string> names = t::treeChildren(51, dir.path());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"B.MP3", "a.mp3", "c.wma", "d.m3u", "folder.txt"}));
 }
 
 TEST_F(GuiTest, DialogsTakeTheWaitingAnswers) {
