@@ -406,6 +406,7 @@ bool initToolkit(int& argc, char** argv) {
   }
   guiThread() = std::this_thread::get_id();
   std::setlocale(LC_NUMERIC, "C");
+  if (!state().windows.empty()) releaseToolkit();  // a session left open
   state() = State{};
   return true;
 }

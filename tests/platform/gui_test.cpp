@@ -125,6 +125,13 @@ TEST_F(GuiTest, InitAndReleaseRepeat) {
   }
 }
 
+TEST_F(GuiTest, InitWithoutReleaseStartsAfresh) {
+  ASSERT_TRUE(gui::makeControl(5, ControlKind::kButton, {0, 0, 50, 20}, "x"));
+  ASSERT_TRUE(gui::initToolkit(argcValue, argvValue));
+  EXPECT_FALSE(gui::windowExists(kWin));
+  EXPECT_FALSE(gui::controlExists(5));
+}
+
 TEST_F(GuiTest, DiscardThrowsAwayEventsAndTheirDrops) {
   makeList(15, 0);
   gui::registerDropTarget(15);
