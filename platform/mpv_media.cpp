@@ -180,8 +180,10 @@ class MpvService final : public Service {
   }
 
   MpvHandle createPlayer(const std::string& format) {
-    // libmpv refuses to start unless numbers are formatted the C way.
-    std::setlocale(LC_NUMERIC, "C");
+    // libmpv refuses to start unless numbers are formatted the C way. Start-up
+    // normally sees to that before any thread runs; this is the fallback.
+    const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
+    if (numeric == nullptr || std::strcmp(numeric, "C") != 0) std::setlocale(LC_NUMERIC, "C");
     MpvHandle h(mpv_create());
     if (!h) return {};
     for (const Option& o : kOptions)
@@ -208,6 +210,7 @@ class MpvService final : public Service {
 
   int pause(Device& d) {
     drain(d);
+    refreshPosition(d);
     if (d.mode == Mode::paused) return detail::kNoError;
     if (d.mode != Mode::playing) return detail::kRefused;
     const int rc = setPause(d, true);
@@ -225,6 +228,7 @@ class MpvService final : public Service {
 
   int stop(Device& d) {
     drain(d);
+    refreshPosition(d);
     const int rc = setPause(d, true);
     if (rc == detail::kNoError) d.mode = Mode::stopped;
     return rc;
@@ -245,7 +249,8 @@ class MpvService final : public Service {
     std::snprintf(target, sizeof target, "%d.%03d", ms / 1000, ms % 1000);
     const char* cmd[] = {"seek", target, "absolute+exact", nullptr};
     if (mpv_command(d.player.get(), cmd) < 0) return detail::kPlayerFailed;
-    waitFor(d, MPV_EVENT_PLAYBACK_RESTART, deadlineIn(kSeekTimeoutSeconds));
+    if (waitFor(d, MPV_EVENT_PLAYBACK_RESTART, deadlineIn(kSeekTimeoutSeconds)) == Wait::failed)
+      return detail::kPlayerFailed;  // the file is gone: the device stays at its end
     d.atEnd = false;
     d.positionMs = ms;
     return detail::kNoError;

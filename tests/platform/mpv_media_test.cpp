@@ -110,6 +110,16 @@ TEST_F(MpvMedia, PlayPauseResumeStop) {
   EXPECT_LT(position(), stopped + 1500);
 }
 
+TEST_F(MpvMedia, StopHoldsThePositionReachedEvenWhenNobodyAsked) {
+  // The jingle is never polled while it plays.
+  ASSERT_EQ(send(openText(file("three.mp3"), "MP3_3")), 0);
+  ASSERT_EQ(send("play MP3_3"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ASSERT_EQ(send("stop MP3_3"), 0);
+  EXPECT_GE(position("MP3_3"), 250);
+  EXPECT_LE(position("MP3_3"), 1500);
+}
+
 TEST_F(MpvMedia, SeekMovesAndLeavesTheDeviceStopped) {
   ASSERT_EQ(send(openText(file("three.mp3"), "MP3_1")), 0);
   ASSERT_EQ(send("Seek MP3_1 to 1500"), 0);
