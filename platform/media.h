@@ -21,7 +21,22 @@ Service& service();
 // Installs a service (tests: a recording double); nullptr restores the real one.
 void setService(Service* replacement);
 // Creates the libmpv service. `audioOutput` is an mpv audio output name
-// ("pulse", "null"); empty for mpv's default choice.
+// ("pulse", "null"); empty for mpv's default choice. What it does:
+// - Each alias is its own player, so aliases sound at once. Aliases and
+//   keywords ignore letter case; a text that is not exactly one command
+//   (extra words included) is refused and changes nothing.
+// - open is synchronous, at most about 5 s: 0 once the file is loaded, its
+//   audio output open, stopped at position 0. Refused for an alias in use and
+//   for anything but a regular, readable file that holds MP3, WMA (or WAV,
+//   FLAC, Ogg) audio. The path is never read as an option or a URL.
+// - play goes on from the current position; at the end the device stops
+//   there, still open, and its position equals its length. stop and seek
+//   leave it stopped (seek beyond the length is refused); resume works only
+//   on a paused device. setaudio volume: 0..1000, 500 being full volume,
+//   the level a song opens with.
+// - status length is the exact length of probeDuration, in ms; status
+//   position costs a few microseconds (no waiting on the player).
+// - The first open sets LC_NUMERIC to "C" if it is not (libmpv needs it).
 std::unique_ptr<Service> makeMpvService(const std::string& audioOutput = {});
 
 // Exact duration of an audio file in 100-ns units, -1 when the file is
