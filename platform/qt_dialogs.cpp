@@ -21,7 +21,10 @@ QWidget* dialogParent() {
 QString filterText(const std::string& name, const std::string& pattern) {
   QString p = qs(pattern);
   p.replace(QLatin1Char(';'), QLatin1Char(' '));
-  return qs(name) + QStringLiteral(" (") + p + QLatin1Char(')');
+  const QString shown = QStringLiteral("(") + p + QLatin1Char(')');
+  // A description that already shows its pattern is taken as it is.
+  if (qs(name).endsWith(shown)) return qs(name);
+  return qs(name) + QLatin1Char(' ') + shown;
 }
 
 std::string runFileDialog(const std::string& title, const std::string& filterName,

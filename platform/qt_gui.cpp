@@ -402,6 +402,9 @@ bool initToolkit(int& argc, char** argv) {
     appArgc = static_cast<int>(appArgs.size());
     auto* app = new QApplication(appArgc, appArgv.data());
     QApplication::setQuitOnLastWindowClosed(false);
+    // The captions are laid out for the small 8-point control font of a
+    // classic desktop; the larger desktop default would cut them off.
+    QApplication::setFont(QFont(QStringLiteral("Arial"), 8));
     app->installEventFilter(new AppFilter(app));
   }
   guiThread() = std::this_thread::get_id();
