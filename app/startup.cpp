@@ -187,10 +187,16 @@ void buildLists() {
   gui::registerDropTarget(ctl::kSongList);
 }
 
+// Symbol captions such as "<<" say nothing to a screen reader; controls with
+// those or with no caption are named after their role.
+bool captionSpeaks(const std::string& caption) {
+  return caption.find_first_not_of("<>|") != std::string::npos && caption != "■";
+}
+
 void buildControls() {
   for (const ControlSpec& c : kControls) {
     gui::makeControl(c.number, c.kind, c.rect, c.caption, c.style);
-    gui::setAccessibleName(c.number, c.name);
+    if (!captionSpeaks(c.caption)) gui::setAccessibleName(c.number, c.name);
     if (c.font != 0) gui::setControlFont(c.number, c.font);
     applyColours(c.number, c.text, c.back);
   }

@@ -2,6 +2,7 @@
 // menus and fonts, and the non-blocking event poll.
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
@@ -977,8 +978,11 @@ void setAccessibleName(int control, const std::string& name) {
 }
 
 std::string accessibleName(int control) {
+  // What a screen reader gets: the name from the widget's accessibility
+  // interface, which falls back to its caption.
   QWidget* w = controlWidget(control);
-  return w ? utf8(w->accessibleName()) : std::string();
+  QAccessibleInterface* a = w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+  return a ? utf8(a->text(QAccessible::Name)) : std::string();
 }
 
 ControlKind kindOf(int control) {

@@ -66,6 +66,17 @@ TEST_F(StartupTest, EveryControlHasItsKindPlaceCaptionFontColoursAndState) {
     EXPECT_EQ(gui::textColour(row.number), row.text);
     EXPECT_EQ(gui::backColour(row.number), row.back);
     EXPECT_EQ(gui::isVisible(row.number), row.visible);
+    // Screen readers get a name for every control: its caption, or its role.
+    const std::string caption = row.caption;
+    const bool symbolic = caption.empty() || caption == "<<" || caption == ">>" ||
+                          caption == "||" || caption == "■";
+    const std::string name = gui::accessibleName(row.number);
+    if (symbolic) {
+      EXPECT_FALSE(name.empty());
+      EXPECT_NE(name, caption);
+    } else {
+      EXPECT_EQ(name, caption);
+    }
     if (row.state != kAny) {
       EXPECT_EQ(gui::controlState(row.number), row.state);
     }
