@@ -55,9 +55,7 @@ TEST_F(DispatchTest, EveryMenuEntryRunsThroughTheEventPath) {
     cancelDialogs();
     if (mt[i].menu == menu::kSearchAndAdd) gui::showPopupMenu(menu::kTreePopup);
     gui::testing::chooseMenu(mt[i].menu);
-    int result = runPass();
-    while (result == gui::kPollOther) result = runPass();
-    EXPECT_EQ(result, gui::kPollMenu);
+    runUntilEvent(gui::kPollMenu);
     EXPECT_EQ(player.lastMenu, mt[i].menu);
     runUntilIdle();
     gui::testing::clearAnswers();

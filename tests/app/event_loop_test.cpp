@@ -78,9 +78,7 @@ TEST_F(EventLoopTest, ShortcutsWinOverTheFindBox) {
     SCOPED_TRACE(c.menu);
     gui::setFocus(ctl::kFindBox);
     gui::testing::pressKey(c.key, ctl::kFindBox);
-    int result = runPass();
-    while (result == gui::kPollOther) result = runPass();
-    EXPECT_EQ(result, gui::kPollMenu);
+    runUntilEvent(gui::kPollMenu);
     EXPECT_EQ(player.lastMenu, c.menu);
     EXPECT_EQ(gui::controlText(ctl::kFindBox), "abc");
   }
@@ -139,9 +137,7 @@ TEST_F(EventLoopTest, CloseRequestSavesTheListAndEndsTheLoop) {
   runUntilIdle();
   addSongs({"/music/a.mp3", "/music/b.mp3"});
   gui::testing::requestClose(win::kMain);
-  int result = runPass();
-  while (result == gui::kPollOther) result = runPass();
-  EXPECT_EQ(result, gui::kPollClose);
+  runUntilEvent(gui::kPollClose);
   EXPECT_TRUE(player.quitRequested);
   EXPECT_TRUE(gui::windowExists(win::kMain));
   const std::string last = std::string(getenv("XDG_DATA_HOME")) + "/last.m3u";

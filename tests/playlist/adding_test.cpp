@@ -27,17 +27,6 @@ class AddingTest : public AppFixture {
     AppFixture::SetUp();
     runUntilIdle();  // start-up's own events; the list is still empty
   }
-  // Runs passes until one handles an event of this kind (events queued
-  // before it, such as layout notices, go first). No idle tick runs: idle
-  // ticks would start playback and move the selection.
-  void runUntilEvent(int kind) {
-    for (int i = 0; i < 100; ++i) {
-      const int polled = runPass();
-      if (polled == kind) return;
-      ASSERT_NE(polled, gui::kPollIdle) << "the event never came";
-    }
-    FAIL() << "the event never came";
-  }
   // Writes the files (empty content) and lets the media double play them, so
   // that the automatic start on idle ticks finds a playable first song.
   std::vector<std::string> makeFiles(const std::vector<std::string>& names) {

@@ -34,6 +34,15 @@ int AppFixture::runUntilIdle(int maxPasses) {
   return maxPasses;
 }
 
+void AppFixture::runUntilEvent(int kind) {
+  for (int i = 0; i < 100; ++i) {
+    const int polled = runLoopPass();
+    if (polled == kind) return;
+    ASSERT_NE(polled, gui::kPollIdle) << "the event never came";
+  }
+  FAIL() << "the event never came";
+}
+
 void AppFixture::runIdleTicks(int n) {
   for (int done = 0, guard = 0; done < n && guard < n * 100 + 1000; ++guard) {
     if (runLoopPass() == gui::kPollIdle) ++done;

@@ -27,6 +27,11 @@ class AppFixture : public ::testing::Test {
   // Passes until one finds nothing waiting (an idle tick ran). Returns the
   // number of passes.
   int runUntilIdle(int maxPasses = 1000);
+  // Runs passes until one handles an event of this kind (poll result);
+  // events queued before it go first. Fails the test when a pass finds
+  // nothing waiting first, so no idle tick runs: those would start playback
+  // and move the selection.
+  void runUntilEvent(int kind);
   // Runs n idle passes (the loop's idle tick n times).
   void runIdleTicks(int n);
 
