@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <clocale>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -427,16 +429,50 @@ void releaseToolkit() {
   state() = State{};
 }
 
+namespace {
+
+// Work handed over by other threads. It waits in a queue of our own, under a
+// lock of our own, so the hand-over is ordered by a lock that race checkers
+// see; Qt's event queue only carries the wake-up.
+struct PostQueue {
+  std::mutex lock;
+  std::deque<std::function<void()>> work;
+};
+
+PostQueue& postQueue() {
+  static PostQueue q;
+  return q;
+}
+
+void runPostedWork() {
+  PostQueue& q = postQueue();
+  for (;;) {
+    std::deque<std::function<void()>> batch;
+    {
+      std::lock_guard<std::mutex> g(q.lock);
+      batch.swap(q.work);
+    }
+    if (batch.empty()) return;
+    for (auto& fn : batch) {
+      ++state().handled;
+      fn();
+    }
+  }
+}
+
+}  // namespace
+
 void post(std::function<void()> fn) {
   QCoreApplication* app = QCoreApplication::instance();
   if (app == nullptr || !fn) return;
-  QMetaObject::invokeMethod(
-      app,
-      [f = std::move(fn)]() {
-        ++state().handled;
-        f();
-      },
-      Qt::QueuedConnection);
+  PostQueue& q = postQueue();
+  bool wake = false;
+  {
+    std::lock_guard<std::mutex> g(q.lock);
+    wake = q.work.empty();
+    q.work.push_back(std::move(fn));
+  }
+  if (wake) QMetaObject::invokeMethod(app, runPostedWork, Qt::QueuedConnection);
 }
 
 bool onGuiThread() { return std::this_thread::get_id() == guiThread(); }
