@@ -63,7 +63,6 @@ struct FontInfo {
   bool bold = false;
 };
 FontInfo fontInfo(int control);
-int pauseColumnWidth(int control, int column);
 std::string windowCursorName();  // "normal" or "background-work"
 bool splitterBarRaised(int splitter, int& barWidth);
 int statusFieldWidth(int field);

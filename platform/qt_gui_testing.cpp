@@ -347,7 +347,6 @@ FontInfo fontInfo(int control) {
   return info;
 }
 
-int pauseColumnWidth(int control, int column) { return gui::listColumnWidth(control, column); }
 
 std::string windowCursorName() {
   Window* w = findWindow(state().mainWindow);
