@@ -347,7 +347,6 @@ FontInfo fontInfo(int control) {
   return info;
 }
 
-
 std::string windowCursorName() {
   Window* w = findWindow(state().mainWindow);
   if (w && w->top->testAttribute(Qt::WA_SetCursor) &&
