@@ -19,7 +19,9 @@ cleanup() {
 trap cleanup EXIT
 
 # X server for the tests that need a real one.
-display=":$((90 + RANDOM % 400))"
+n=90
+while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+display=":$n"
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 export DISPLAY="$display"
