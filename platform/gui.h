@@ -218,7 +218,8 @@ void treeSelectPath(int control, const std::string& path);
 
 int messageBox(const std::string& title, const std::string& text, Buttons buttons);
 // Filter is a description and a pattern ("*.m3u"). Empty text when cancelled.
-// The open dialog accepts a name of a file that does not exist yet.
+// The open dialog accepts a name of a file that does not exist yet; the save
+// dialog does not ask before a chosen file would be replaced.
 std::string openFileDialog(const std::string& title, const std::string& filterName,
                            const std::string& pattern);
 std::string saveFileDialog(const std::string& title, const std::string& filterName,

@@ -37,6 +37,9 @@ std::string runFileDialog(const std::string& title, const std::string& filterNam
   }
   QFileDialog dialog(dialogParent(), qs(title), QString(), filterText(filterName, pattern));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  // Saving replaces an existing file without a question; the caller adds the
+  // extension anyway, so the name asked about would not be the file written.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setAcceptMode(mode);
   // AnyFile also lets the open dialog take a name that does not exist yet.
   dialog.setFileMode(QFileDialog::AnyFile);
