@@ -264,6 +264,9 @@ bool writeAtomically(const std::string& path, std::string_view bytes) {
   mode_t mode = 0666 & ~currentUmask();
   if (stat(target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return false;
+    // Renaming over a file needs only the folder's permission; a file this
+    // process could not open for writing must stay as it is all the same.
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
     mode = st.st_mode & 07777;
   }
 

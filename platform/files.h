@@ -29,8 +29,9 @@ bool readWhole(const std::string& path, std::string& bytes);
 // beside the target (beside the real file when the target is a symbolic
 // link), which is flushed to disk and then renamed over the target. An
 // existing target keeps its permission bits; a new one gets 0666 less the
-// umask. Returns false on any failure; the previous file is then untouched
-// and no temporary file is left behind.
+// umask. An existing target that this process may not write is refused, even
+// where the folder would allow the rename. Returns false on any failure; the
+// previous file is then untouched and no temporary file is left behind.
 bool writeAtomically(const std::string& path, std::string_view bytes);
 
 enum class PathKind { kMissing, kFile, kFolder };

@@ -289,6 +289,37 @@ TEST(WriteAtomically, FailedWriteLeavesTheOldFile) {
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"keep.m3u"});
 }
 
+// The folder lets anyone create files, but the playlist itself may not be
+// written: saving must fail and leave it, as writing it in place would.
+TEST(WriteAtomically, FileThatMayNotBeWrittenIsLeft) {
+  TempDir dir;
+  chmod(dir.path().c_str(), 0777);
+  const struct {
+    const char* name;
+    mode_t mode;
+    uid_t owner;
+  } cases[] = {
+      {"others.m3u", 0644, 0},      // someone else's file
+      {"own-ro.m3u", 0444, 65534},  // own file, made read-only
+  };
+  for (const auto& c : cases) {
+    dir.write(c.name, "old\r\n");
+    chmod(dir.file(c.name).c_str(), c.mode);
+    if (geteuid() == 0 && chown(dir.file(c.name).c_str(), c.owner, 65534) != 0) GTEST_SKIP();
+    const std::string path = dir.file(c.name);
+    std::vector<std::string> result;
+    const bool ran = runWithoutPrivileges(
+        [&path]() {
+          return std::vector<std::string>{files::writeAtomically(path, "new\r\n") ? "written" : "refused"};
+        },
+        result);
+    if (!ran) GTEST_SKIP() << "cannot run without privileges here";
+    EXPECT_EQ(result, std::vector<std::string>{"refused"}) << c.name;
+    EXPECT_EQ(dir.read(c.name), "old\r\n") << c.name;
+  }
+  EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"others.m3u", "own-ro.m3u"}));
+}
+
 TEST(WriteAtomically, ImpossibleTargetsFail) {
   TempDir dir;
   fs::create_directories(dir.file("folder"));
