@@ -175,6 +175,27 @@ TEST_F(SongTableTest, MoveListRowCarriesEveryColumn) {
   EXPECT_EQ(column(0), (std::vector<std::string>{"1", "4", "2", "3", "0"}));
 }
 
+// A column narrowed to zero width ends the columns that move: it and the
+// columns after it keep their texts in place.
+TEST_F(SongTableTest, MoveListRowStopsAtAZeroWidthColumn) {
+  constexpr int kList = 9901;  // a list of our own, beside the song list
+  ASSERT_TRUE(gui::useWindow(win::kMain));
+  ASSERT_TRUE(gui::makeControl(kList, gui::ControlKind::kListView, {0, 0, 300, 100}, ""));
+  for (int width : {100, 0, 100}) gui::addListColumn(kList, "c", width);
+  ASSERT_EQ(gui::listColumnWidth(kList, 1), 0);
+  for (int r = 0; r < 3; ++r) {
+    gui::listAppend(kList, "t" + std::to_string(r));
+    gui::setListCellText(kList, r, 1, "m" + std::to_string(r));
+    gui::setListCellText(kList, r, 2, "e" + std::to_string(r));
+  }
+  moveListRow(kList, 0, 2);
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(gui::listCellText(kList, r, 0), "t" + std::to_string((r + 1) % 3)) << r;
+    EXPECT_EQ(gui::listCellText(kList, r, 1), "m" + std::to_string(r)) << r;
+    EXPECT_EQ(gui::listCellText(kList, r, 2), "e" + std::to_string(r)) << r;
+  }
+}
+
 TEST_F(SongTableTest, ShuffleKeepsEverySongAndListsDisplayTitles) {
   std::vector<std::string> paths;
   for (int i = 0; i < 200; ++i) paths.push_back("/shuffle/song " + std::to_string(i) + ".mp3");
