@@ -81,6 +81,10 @@ constexpr Option kOptions[] = {
     {"demuxer-max-back-bytes", "256KiB"},
     {"cache", "no"},
     {"keep-open", "yes"},
+    // With gapless audio the file counts as ended (and keep-open pauses the
+    // output) as soon as its last samples are queued, cutting off what is
+    // still in the output's buffer.
+    {"gapless-audio", "no"},
     {"idle", "yes"},
     {"pause", "yes"},
     {"hr-seek", "yes"},

@@ -168,6 +168,18 @@ TEST_F(MpvMedia, AtTheEndTheDeviceStopsThereStillOpen) {
   EXPECT_EQ(position(), 3000);
 }
 
+TEST_F(MpvMedia, TheEndComesOnlyOnceTheLastSecondHasSounded) {
+  // The end must not be reported (and the output paused) while the last
+  // part of the song still waits in the audio output's buffer.
+  ASSERT_EQ(send(openText(file("three.mp3"), "MP3_1")), 0);
+  ASSERT_EQ(send("Seek MP3_1 to 2000"), 0);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(send("play MP3_1"), 0);
+  ASSERT_TRUE(waitUntil([&] { return position() == 3000; }));
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 900);
+}
+
 TEST_F(MpvMedia, LengthIsTheTrueLengthOfEveryKind) {
   ASSERT_EQ(send(openText(file("vbr.mp3"), "MP3_1")), 0);
   EXPECT_NEAR(length(), 8500, 60);
