@@ -299,6 +299,12 @@ MpegStream findMpegStream(FileBytes& bytes) {
   return m;
 }
 
+// A count of samples at `rate` per second in 100-ns units, without the
+// overflow of multiplying first: a damaged header may claim billions of frames.
+long long samplesToUnits(long long samples, int rate) {
+  return samples / rate * kUnitsPerSecond + samples % rate * kUnitsPerSecond / rate;
+}
+
 // Duration of an MPEG audio stream in 100-ns units, -1 when none is found.
 // From the frame count of a Xing/Info/VBRI header when the file has one
 // (less the encoder's delay and padding when it tells them), else by walking
@@ -311,7 +317,7 @@ long long mpegAudioDuration(FileBytes& bytes) {
   if (info.frames > 0) {
     long long samples = info.frames * first.samples;
     if (info.trim < samples) samples -= info.trim;
-    return samples * kUnitsPerSecond / first.sampleRate;
+    return samplesToUnits(samples, first.sampleRate);
   }
 
   long long samples = 0;
@@ -329,7 +335,7 @@ long long mpegAudioDuration(FileBytes& bytes) {
     if (pos < 0) break;
   }
   if (samples == 0) return -1;
-  return samples * kUnitsPerSecond / first.sampleRate;
+  return samplesToUnits(samples, first.sampleRate);
 }
 
 // The container, told from its first bytes: one of the formats songs may

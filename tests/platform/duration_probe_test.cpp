@@ -154,6 +154,20 @@ TEST_F(DurationProbe, DamagedFilesStillGiveTheAudioThatIsThere) {
   EXPECT_NEAR(static_cast<double>(withJunk) / kUnitsPerSecond, 8.5, 0.06);
 }
 
+TEST_F(DurationProbe, HugeFrameCountOfADamagedHeaderIsReadAsItStands) {
+  TempDir d;
+  std::ifstream in(dir_->file("vbr_xing.mp3"), std::ios::binary);
+  std::string mp3((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t xing = mp3.find("Xing");
+  ASSERT_NE(xing, std::string::npos);
+  ASSERT_NE(mp3[xing + 7] & 1, 0) << "the header holds a frame count";
+  // 0x68000000 frames of 1152 samples at 44.1 kHz: about 14 years.
+  mp3.replace(xing + 8, 4, std::string("\x68\x00\x00\x00", 4));
+  const long long units = media::probeDuration(d.write("damaged.mp3", mp3));
+  const double expected = 0x68000000 * 1152.0 / 44100;
+  EXPECT_NEAR(static_cast<double>(units) / kUnitsPerSecond, expected, 1.0);
+}
+
 TEST_F(DurationProbe, PathsAreFileNamesNotUrls) {
   TempDir d;
   const std::string source = dir_->file("cbr.mp3");
