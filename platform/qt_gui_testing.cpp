@@ -266,10 +266,14 @@ void dropPaths(int control, const std::vector<std::string>& paths) {
   QWidget* target = c->widget;
   if (auto* v = qobject_cast<QAbstractItemView*>(target)) target = v->viewport();
   if (!target->isVisible() || !target->acceptDrops()) return;
+  // A file manager's drag: file URLs with the name's bytes percent-encoded.
   QMimeData mime;
-  QList<QUrl> urls;
-  for (const std::string& p : paths) urls.push_back(QUrl::fromLocalFile(pathFromBytes(p)));
-  mime.setUrls(urls);
+  QByteArray list;
+  for (const std::string& p : paths) {
+    const QByteArray bytes(p.data(), static_cast<qsizetype>(p.size()));
+    list += "file://" + bytes.toPercentEncoding("/") + "\r\n";
+  }
+  mime.setData(QStringLiteral("text/uri-list"), list);
   const QPoint at = target->rect().center();
   QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &enter);

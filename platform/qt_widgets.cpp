@@ -241,6 +241,34 @@ bool ViewportFilter::mouseEvent(QMouseEvent* e) {
   return false;
 }
 
+// File managers send the exact bytes of a file name percent-encoded in a
+// file URL. QUrl would decode them into text, which loses bytes that are not
+// UTF-8; here they are decoded to bytes directly. Empty for other URLs.
+std::string localPathFromUri(const QByteArray& uri) {
+  static const QByteArray scheme("file://");
+  if (!uri.startsWith(scheme)) return {};
+  QByteArray rest = uri.mid(scheme.size());
+  const qsizetype slash = rest.indexOf('/');
+  if (slash < 0) return {};
+  const QByteArray host = rest.left(slash);
+  if (!host.isEmpty() && host != "localhost") return {};
+  const QByteArray path = QByteArray::fromPercentEncoding(rest.mid(slash));
+  return std::string(path.constData(), static_cast<std::size_t>(path.size()));
+}
+
+std::vector<std::string> droppedPaths(const QMimeData& mime) {
+  std::vector<std::string> paths;
+  const QByteArray list = mime.data(QStringLiteral("text/uri-list"));
+  for (QByteArray line : list.split('\n')) {
+    line = line.trimmed();
+    if (line.isEmpty() || line.startsWith('#')) continue;
+    std::string p = localPathFromUri(line);
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    if (!p.empty()) paths.push_back(std::move(p));
+  }
+  return paths;
+}
+
 bool ViewportFilter::dragEvent(QEvent* e) {
   Control* c = findControl(control_);
   if (!c || !c->dropTarget || !c->widget || !c->widget->isVisible()) return false;
@@ -254,13 +282,7 @@ bool ViewportFilter::dragEvent(QEvent* e) {
     de->acceptProposedAction();
     return true;
   }
-  std::vector<std::string> paths;
-  for (const QUrl& url : mime->urls()) {
-    if (!url.isLocalFile()) continue;
-    QString p = url.toLocalFile();
-    while (p.size() > 1 && p.endsWith(QLatin1Char('/'))) p.chop(1);
-    paths.push_back(pathBytes(p));
-  }
+  std::vector<std::string> paths = droppedPaths(*mime);
   de->acceptProposedAction();
   if (paths.empty()) return true;
   State& s = state();

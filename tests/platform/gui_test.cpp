@@ -641,6 +641,21 @@ TEST_F(GuiTest, DroppedPathsArriveInOrderUntilReleased) {
   EXPECT_EQ(gui::dropPath(handle, 0), "");
 }
 
+TEST_F(GuiTest, DroppedNamesKeepBytesThatAreNotUtf8) {
+  makeList(15, 0);
+  gui::registerDropTarget(15);
+  settle();
+  TempDir dir;
+  // A Greek name in a single-byte code page, with a space and a percent sign.
+  const std::string song = dir.write("\xe1\xe2 100%.mp3", "");
+  t::dropPaths(15, {song});
+  const std::vector<Ev> got = events();
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_EQ(got[0].kind, gui::kPollDrop);
+  EXPECT_EQ(gui::dropPath(got[0].number, 0), song);
+  gui::releaseDrop(got[0].number);
+}
+
 TEST_F(GuiTest, OnlyAVisibleRegisteredControlTakesDrops) {
   makeList(15, 0);
   makeList(16, 0, {320, 10, 200, 100});
