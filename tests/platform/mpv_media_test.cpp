@@ -142,6 +142,12 @@ TEST_F(MpvMedia, SeekMovesAndLeavesTheDeviceStopped) {
   ASSERT_EQ(send("stop MP3_1"), 0);
   ASSERT_EQ(send("Seek MP3_1 to 0"), 0);
   EXPECT_EQ(position(), 0);
+  // The pause button then only changes its caption: pause and resume of a
+  // stopped song are refused, and it stays at its start.
+  EXPECT_NE(send("pause MP3_1"), 0);
+  EXPECT_NE(send("resume MP3_1"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_EQ(position(), 0);
 
   // Past the end is refused and changes nothing.
   EXPECT_NE(send("Seek MP3_1 to 3001"), 0);
