@@ -42,10 +42,21 @@ int RecordingMedia::send(const std::string& command, char* reply, int replySize)
   auto it = aliases_.find(alias);
   if (it == aliases_.end()) return 1;
   Open& o = it->second;
-  if (verb == "play" || verb == "resume") {
+  // As the real service: pause only while playing, resume only while paused.
+  if (verb == "play") {
     o.playing = true;
-  } else if (verb == "pause" || verb == "stop") {
+    o.paused = false;
+  } else if (verb == "pause") {
+    if (!o.playing) return 1;
     o.playing = false;
+    o.paused = true;
+  } else if (verb == "resume") {
+    if (!o.paused) return 1;
+    o.playing = true;
+    o.paused = false;
+  } else if (verb == "stop") {
+    o.playing = false;
+    o.paused = false;
   } else if (verb == "close") {
     aliases_.erase(it);
   } else if (verb == "seek") {
@@ -54,6 +65,7 @@ int RecordingMedia::send(const std::string& command, char* reply, int replySize)
     in >> to >> ms;
     o.position = static_cast<int>(ms);
     o.playing = false;
+    o.paused = false;
   } else if (verb == "setaudio") {
   } else if (verb == "status") {
     in >> rest;

@@ -41,6 +41,7 @@ class RecordingMedia : public media::Service {
     int length = 0;
     int position = 0;
     bool playing = false;
+    bool paused = false;
   };
   std::map<std::string, Song> songs_;
   std::map<std::string, Open> aliases_;
