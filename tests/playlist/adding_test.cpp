@@ -44,16 +44,6 @@ class AddingTest : public AppFixture {
                "A/readme.txt"});
     return dir.file("A");
   }
-  std::vector<std::string> rows() const {
-    std::vector<std::string> out;
-    for (int r = 0; r < gui::listRowCount(ctl::kSongList); ++r) {
-      out.push_back(gui::listCellText(ctl::kSongList, r, 0));
-    }
-    return out;
-  }
-  std::vector<std::string> slots() const {
-    return {player.songTable.get(), player.songTable.get() + player.songCount};
-  }
   void resetList() {
     clearSongTable();
     gui::listClear(ctl::kSongList);

@@ -31,16 +31,6 @@ class ListCommandsTest : public AppFixture {
     AppFixture::SetUp();
     runUntilIdle();  // start-up's own events; the list is still empty
   }
-  std::vector<std::string> slots() const {
-    return {player.songTable.get(), player.songTable.get() + player.songCount};
-  }
-  std::vector<std::string> column(int c) const {
-    std::vector<std::string> out;
-    for (int r = 0; r < gui::listRowCount(ctl::kSongList); ++r) {
-      out.push_back(gui::listCellText(ctl::kSongList, r, c));
-    }
-    return out;
-  }
   std::vector<std::string> titles() const {
     std::vector<std::string> out;
     for (const std::string& s : slots()) out.push_back(displayTitle(s));
@@ -63,7 +53,7 @@ TEST_F(ListCommandsTest, DeleteRowThreeOfTen) {
   std::vector<std::string> expected = songPaths(10);
   expected.erase(expected.begin() + 3);
   EXPECT_EQ(slots(), expected);
-  EXPECT_EQ(column(0), titles());
+  EXPECT_EQ(rows(0), titles());
   EXPECT_EQ(player.songTable[9], "");
   EXPECT_EQ(gui::statusText(field::kCount), "Σύνολο τραγουδιών: 9");
   EXPECT_EQ(gui::listSelectedRow(ctl::kSongList), 3);
@@ -131,8 +121,8 @@ TEST_F(ListCommandsTest, MovesUpAndDown) {
       expectedDurations.push_back("0:0" + std::to_string(i));
     }
     EXPECT_EQ(slots(), expectedSlots) << c.name;
-    EXPECT_EQ(column(0), titles()) << c.name;
-    EXPECT_EQ(column(1), expectedDurations) << c.name;  // the duration travels with its song
+    EXPECT_EQ(rows(0), titles()) << c.name;
+    EXPECT_EQ(rows(1), expectedDurations) << c.name;  // the duration travels with its song
     EXPECT_EQ(gui::listSelectedRow(ctl::kSongList), c.selectedAfter) << c.name;
   }
 }
@@ -159,7 +149,7 @@ TEST_F(ListCommandsTest, ShuffleOfNoneOrOneSongKeepsTheList) {
   gui::setListCellText(ctl::kSongList, 0, 0, "Only.mp3");  // as a drop shows it
   choose(menu::kShuffle);
   EXPECT_EQ(slots(), std::vector<std::string>{"/one/Only.mp3"});
-  EXPECT_EQ(column(0), std::vector<std::string>{"Only"});
+  EXPECT_EQ(rows(0), std::vector<std::string>{"Only"});
 }
 
 TEST_F(ListCommandsTest, ShuffleOfThreeReachesEveryOrder) {
@@ -172,12 +162,12 @@ TEST_F(ListCommandsTest, ShuffleOfThreeReachesEveryOrder) {
   media.clearCommands();
   choose(menu::kShuffle);  // once through the menu ...
   EXPECT_EQ(gui::listSelectedRow(ctl::kSongList), -1);
-  EXPECT_EQ(column(1), (std::vector<std::string>{"", "", ""}));
+  EXPECT_EQ(rows(1), (std::vector<std::string>{"", "", ""}));
   std::map<std::string, int> seen;
   const int rounds = 600;
   for (int i = 0; i < rounds; ++i) {
     shuffleCommand();  // ... then straight away, the same code
-    ASSERT_EQ(column(0), titles());
+    ASSERT_EQ(rows(0), titles());
     std::string order;
     for (const std::string& s : slots()) order += s.substr(3, 1);
     ++seen[order];

@@ -113,16 +113,6 @@ class PlaylistFilesTest : public AppFixture {
     t::chooseMenu(menuNumber);
     runUntilEvent(gui::kPollMenu);
   }
-  std::vector<std::string> rows() const {
-    std::vector<std::string> out;
-    for (int r = 0; r < gui::listRowCount(ctl::kSongList); ++r) {
-      out.push_back(gui::listCellText(ctl::kSongList, r, 0));
-    }
-    return out;
-  }
-  std::vector<std::string> slots() const {
-    return {player.songTable.get(), player.songTable.get() + player.songCount};
-  }
   void startPlaying(const std::string& path) {
     media.addSong(path);
     ASSERT_EQ(MediaChannel::open(songAlias, path), 1);

@@ -52,3 +52,14 @@ void AppFixture::runIdleTicks(int n) {
 void AppFixture::addSongs(const std::vector<std::string>& paths) {
   for (const std::string& p : paths) appendSong(p, displayTitle(p));
 }
+
+std::vector<std::string> AppFixture::rows(int column) const {
+  std::vector<std::string> out;
+  for (int r = 0; r < gui::listRowCount(ctl::kSongList); ++r)
+    out.push_back(gui::listCellText(ctl::kSongList, r, column));
+  return out;
+}
+
+std::vector<std::string> AppFixture::slots() const {
+  return {player.songTable.get(), player.songTable.get() + player.songCount};
+}

@@ -35,6 +35,11 @@ class AppFixture : public ::testing::Test {
   // Runs n idle passes (the loop's idle tick n times).
   void runIdleTicks(int n);
 
+  // The song list's column texts, row by row (column 0: the titles).
+  std::vector<std::string> rows(int column = 0) const;
+  // The songs of the table, slot by slot.
+  std::vector<std::string> slots() const;
+
   // Appends songs straight into the table and list (no events).
   void addSongs(const std::vector<std::string>& paths);
 
