@@ -1,8 +1,11 @@
 // Message boxes and the file, folder and colour dialogs of platform/gui.h.
 // Each first takes a waiting answer of gui::testing, so tests never show one.
+#include <QAbstractButton>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+
+#include <utility>
 
 #include "platform/gui.h"
 #include "platform/qt_gui_p.h"
@@ -27,6 +30,15 @@ QString filterText(const std::string& name, const std::string& pattern) {
   return qs(name) + QLatin1Char(' ') + shown;
 }
 
+// Qt has no Greek texts of its own for its dialogs; the player's are Greek.
+void greekLabels(QFileDialog& dialog, const char* accept) {
+  dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Αναζήτηση σε:"));
+  dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Όνομα:"));
+  dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Τύπος αρχείων:"));
+  dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8(accept));
+  dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Άκυρο"));
+}
+
 std::string runFileDialog(const std::string& title, const std::string& filterName,
                           const std::string& pattern, QFileDialog::AcceptMode mode) {
   Answers& a = state().answers;
@@ -41,6 +53,7 @@ std::string runFileDialog(const std::string& title, const std::string& filterNam
   // extension anyway, so the name asked about would not be the file written.
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setAcceptMode(mode);
+  greekLabels(dialog, mode == QFileDialog::AcceptOpen ? "Άνοιγμα" : "Αποθήκευση");
   // AnyFile also lets the open dialog take a name that does not exist yet.
   dialog.setFileMode(QFileDialog::AnyFile);
   if (dialog.exec() != QDialog::Accepted) return {};
@@ -63,6 +76,13 @@ int messageBox(const std::string& title, const std::string& text, Buttons button
                   ask ? (QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) : QMessageBox::Ok,
                   dialogParent());
   box.setTextFormat(Qt::PlainText);
+  const std::pair<QMessageBox::StandardButton, QString> captions[] = {
+      {QMessageBox::Yes, QStringLiteral("Ναι")},
+      {QMessageBox::No, QStringLiteral("Όχι")},
+      {QMessageBox::Cancel, QStringLiteral("Άκυρο")},
+      {QMessageBox::Ok, QStringLiteral("OK")}};
+  for (const auto& [button, caption] : captions)
+    if (QAbstractButton* b = box.button(button)) b->setText(caption);
   const int r = box.exec();
   if (!ask) return kResultOk;
   if (r == QMessageBox::Yes) return kResultYes;
@@ -87,10 +107,13 @@ std::string folderDialog(const std::string& title, const std::string& startFolde
     folder = a.folders.front();
     a.folders.pop_front();
   } else {
-    const QString chosen = QFileDialog::getExistingDirectory(
-        dialogParent(), qs(title), pathFromBytes(startFolder),
-        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-    folder = chosen.isEmpty() ? std::string() : pathBytes(chosen);
+    QFileDialog dialog(dialogParent(), qs(title), pathFromBytes(startFolder));
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    greekLabels(dialog, "Επιλογή");
+    const QStringList chosen =
+        dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+    folder = chosen.isEmpty() ? std::string() : pathBytes(chosen.first());
   }
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
