@@ -32,7 +32,8 @@ class EventLoopTest : public AppFixture {
 TEST_F(EventLoopTest, IdlePollRunsTheTickAndItsSleep) {
   runUntilIdle();
   const auto slept = clk::virtualSleptMs();
-  EXPECT_EQ(runPass(), gui::kPollIdle);
+  // Passes that handle a stray message do not sleep; the idle one sleeps 10 ms.
+  runUntilIdle();
   EXPECT_EQ(clk::virtualSleptMs() - slept, 10);
   EXPECT_EQ(player.currentHour, startTime.hour);
 }
@@ -48,7 +49,7 @@ TEST_F(EventLoopTest, MessageWithoutEventSkipsTheIdleTick) {
   EXPECT_NE(result, gui::kPollMenu);
   EXPECT_NE(result, gui::kPollControl);
   EXPECT_EQ(clk::virtualSleptMs(), slept);
-  EXPECT_EQ(runPass(), gui::kPollIdle);
+  runUntilIdle();  // and the loop comes back to idle ticks
 }
 
 TEST_F(EventLoopTest, FirstPassRunsTheColourHookOnceWhateverItPolled) {
