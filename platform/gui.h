@@ -185,13 +185,15 @@ void setControlText(int control, const std::string& text);
 int controlState(int control);
 void setControlState(int control, int value);
 int fontOf(int control);  // font number set with setControlFont, 0 if none
-// Name by which screen readers (and tests) know a control, e.g. "songList".
-// Controls start with their caption, or a name from their kind and number.
+// Role name by which screen readers (and tests) know a control, e.g.
+// "songList". A label is heard by its current text, and by this name only
+// while empty; a button, check box or frame given a name is heard by it
+// instead of its caption (for symbol captions). Without one, controls are
+// heard by their current caption, or a name from their kind and number.
 void setAccessibleName(int control, const std::string& name);
+// What a screen reader reads as the control's name.
 std::string accessibleName(int control);
 ControlKind kindOf(int control);
-// Name read by screen readers, for controls without a caption of their own.
-void setAccessibleName(int control, const std::string& name);
 bool controlExists(int control);
 
 // --- Lists (list view, list box) -------------------------------------------

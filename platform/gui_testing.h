@@ -66,6 +66,8 @@ FontInfo fontInfo(int control);
 std::string windowCursorName();  // "normal" or "background-work"
 bool splitterBarRaised(int splitter, int& barWidth);
 int statusFieldWidth(int field);
+// Name a screen reader reads for a status field.
+std::string statusFieldAccessibleName(int field);
 // Position and size of a window on the screen, its frame included.
 Rect windowGeometry(int window);
 

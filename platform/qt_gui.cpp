@@ -379,6 +379,33 @@ QLabel* statusField(int field) {
   return w->statusFields[static_cast<size_t>(field)];
 }
 
+// Labels are heard by their current text, and by their role while empty.
+// Captioned controls are heard by their current caption unless a role name
+// was given; captionless ones by their role.
+void refreshAccessibleName(Control& c) {
+  QWidget* w = c.widget;
+  if (!w) return;
+  QString caption;
+  bool captioned = true;
+  if (auto* b = qobject_cast<QAbstractButton*>(w))
+    caption = b->text();
+  else if (auto* l = qobject_cast<QLabel*>(w))
+    caption = l->text();
+  else if (auto* g = qobject_cast<QGroupBox*>(w))
+    caption = g->title();
+  else
+    captioned = false;
+  const bool byCaption =
+      captioned && !caption.isEmpty() && (c.kind == ControlKind::kLabel || !c.named);
+  // An empty name makes the accessibility interface read the caption itself.
+  w->setAccessibleName(byCaption ? QString() : c.roleName);
+}
+
+// Status fields are heard by their text, by their field name while empty.
+void refreshFieldName(QLabel* field) {
+  field->setAccessibleName(field->text().isEmpty() ? field->objectName() : QString());
+}
+
 template <typename T>
 T* widgetAs(int control) {
   return dynamic_cast<T*>(controlWidget(control));
@@ -761,10 +788,11 @@ bool makeControl(int number, ControlKind kind, Rect r, const std::string& captio
     if (auto* f = qobject_cast<QFrame*>(w)) f->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   }
   w->setObjectName(defaultAccessibleName(kind, number));
-  w->setAccessibleName(text.isEmpty() ? defaultAccessibleName(kind, number) : text);
   w->setGeometry(r.x, r.y, std::max(0, r.w), std::max(0, r.h));
   c.widget = w;
-  s.controls[number] = c;
+  c.roleName = defaultAccessibleName(kind, number);
+  Control& made = s.controls[number] = c;
+  refreshAccessibleName(made);
   w->setVisible((style & kStyleHidden) == 0);
   if (Window* cur = currentWindow(); cur && cur->statusBar) cur->statusBar->raise();
   return true;
@@ -837,7 +865,7 @@ bool makeStatusBar(const std::vector<int>& widths) {
     field->setTextFormat(Qt::PlainText);
     field->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     field->setObjectName(QStringLiteral("statusField%1").arg(i));
-    field->setAccessibleName(field->objectName());
+    refreshFieldName(field);
     const int w = std::max(0, widths[i]);
     field->setGeometry(x, 2, w, height - 2);
     field->setFixedWidth(w);
@@ -852,7 +880,10 @@ bool makeStatusBar(const std::vector<int>& widths) {
 }
 
 void setStatusText(int field, const std::string& text) {
-  if (QLabel* l = statusField(field)) l->setText(qs(text));
+  if (QLabel* l = statusField(field)) {
+    l->setText(qs(text));
+    refreshFieldName(l);
+  }
 }
 
 std::string statusText(int field) {
@@ -980,7 +1011,10 @@ void setControlText(int control, const std::string& text) {
     e->setText(t);
   else if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
     pe->setPlainText(t);
-  if (Control* again = findControl(control)) again->settingText = false;
+  if (Control* again = findControl(control)) {
+    again->settingText = false;
+    refreshAccessibleName(*again);
+  }
 }
 
 int controlState(int control) {
@@ -1007,10 +1041,12 @@ int fontOf(int control) {
 }
 
 void setAccessibleName(int control, const std::string& name) {
-  if (QWidget* w = controlWidget(control)) {
-    w->setAccessibleName(qs(name));
-    w->setObjectName(qs(name));
-  }
+  Control* c = findControl(control);
+  if (!c) return;
+  c->roleName = qs(name);
+  c->named = true;
+  c->widget->setObjectName(c->roleName);
+  refreshAccessibleName(*c);
 }
 
 std::string accessibleName(int control) {

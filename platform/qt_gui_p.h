@@ -53,6 +53,10 @@ struct Control {
   // Anchored edges and the distances to the client edges at registration.
   int anchors = 0;
   int left = 0, top = 0, right = 0, bottom = 0, width = 0, height = 0;
+  // Name screen readers use when the caption says nothing; `named` when the
+  // program gave it, which then wins over a caption.
+  QString roleName;
+  bool named = false;
   bool dropTarget = false;
   bool settingText = false;     // text set from code: no event
   bool afterDoubleClick = false;  // swallows the release that ends a double click

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -371,6 +372,15 @@ int statusFieldWidth(int field) {
   Window* w = findWindow(s.mainWindow);
   if (!w || field < 0 || field >= static_cast<int>(w->statusFields.size())) return 0;
   return w->statusFields[static_cast<size_t>(field)]->width();
+}
+
+std::string statusFieldAccessibleName(int field) {
+  State& s = state();
+  Window* w = findWindow(s.mainWindow);
+  if (!w || field < 0 || field >= static_cast<int>(w->statusFields.size())) return {};
+  QAccessibleInterface* a =
+      QAccessible::queryAccessibleInterface(w->statusFields[static_cast<size_t>(field)]);
+  return a ? utf8(a->text(QAccessible::Name)) : std::string();
 }
 
 Rect windowGeometry(int window) {

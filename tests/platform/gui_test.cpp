@@ -715,6 +715,43 @@ TEST_F(GuiTest, DialogsTakeTheWaitingAnswers) {
   EXPECT_EQ(colour, 0x123456);
 }
 
+// What a screen reader reads follows the texts the program writes: a label
+// or a status field reads its current text, a captioned control its current
+// caption; a given role name stands while a label is empty, and always for a
+// control whose caption says nothing (a symbol).
+TEST_F(GuiTest, ScreenReadersReadTheCurrentTexts) {
+  ASSERT_TRUE(gui::makeControl(1, ControlKind::kLabel, {10, 4, 580, 46}, ""));
+  gui::setAccessibleName(1, "nowPlayingLabel");
+  ASSERT_TRUE(gui::makeControl(25, ControlKind::kLabel, {530, 58, 50, 20}, "Εύρεση:"));
+  ASSERT_TRUE(gui::makeControl(60, ControlKind::kButton, {10, 55, 80, 25}, "Αντιγραφή"));
+  ASSERT_TRUE(gui::makeControl(13, ControlKind::kButton, {175, 55, 55, 55}, "||"));
+  gui::setAccessibleName(13, "pauseButton");
+  ASSERT_TRUE(gui::makeStatusBar({245, 73}));
+  EXPECT_EQ(gui::accessibleName(1), "nowPlayingLabel");
+  EXPECT_EQ(gui::accessibleName(25), "Εύρεση:");
+
+  struct Case {
+    int control;
+    const char* text;
+    const char* heard;
+  };
+  const Case cases[] = {
+      {1, "Τραγούδι ένα", "Τραγούδι ένα"},
+      {1, "", "nowPlayingLabel"},
+      {25, "Βρέθηκε", "Βρέθηκε"},
+      {60, "Διακοπή", "Διακοπή"},
+      {13, "|>", "pauseButton"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.control) + " " + c.text);
+    gui::setControlText(c.control, c.text);
+    EXPECT_EQ(gui::accessibleName(c.control), c.heard);
+  }
+  gui::setStatusText(0, "Σύνολο τραγουδιών: 3");
+  EXPECT_EQ(t::statusFieldAccessibleName(0), "Σύνολο τραγουδιών: 3");
+  EXPECT_FALSE(t::statusFieldAccessibleName(1).empty());
+}
+
 TEST_F(GuiTest, HiddenControlsAndVisibility) {
   ASSERT_TRUE(gui::makeControl(27, ControlKind::kProgressBar, {10, 160, 155, 20}, "", gui::kStyleHidden));
   ASSERT_TRUE(gui::makeControl(12, ControlKind::kButton, {10, 55, 55, 55}, "n"));
