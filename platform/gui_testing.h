@@ -56,6 +56,8 @@ struct MenuEntry {
 std::vector<std::string> menuTitles();
 std::vector<MenuEntry> menuItems(int titleIndex);
 std::vector<MenuEntry> popupItems(int popup);
+// Number of the pop-up menu on the screen, -1 when none is shown.
+int shownPopup();
 // Font of a control: face, point size, bold.
 struct FontInfo {
   std::string face;

@@ -341,6 +341,12 @@ std::vector<MenuEntry> popupItems(int popup) {
   return out;
 }
 
+int shownPopup() {
+  for (const auto& [number, popup] : state().popups)
+    if (popup.menu && popup.menu->isVisible()) return number;
+  return -1;
+}
+
 FontInfo fontInfo(int control) {
   FontInfo info;
   QWidget* w = controlWidget(control);

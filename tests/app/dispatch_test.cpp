@@ -62,6 +62,29 @@ TEST_F(DispatchTest, EveryMenuEntryRunsThroughTheEventPath) {
   }
 }
 
+TEST_F(DispatchTest, RightClicksShowTheirPopups) {
+  runUntilIdle();
+  addSongs({"/music/one.mp3", "/music/two.mp3"});
+  EXPECT_EQ(gui::testing::shownPopup(), -1);
+  gui::testing::rightClickRow(ctl::kSongList, 1);
+  runUntilEvent(gui::kPollControl);
+  EXPECT_EQ(gui::testing::shownPopup(), menu::kSongPopup);
+  EXPECT_EQ(gui::listSelectedRow(ctl::kSongList), 1);
+  gui::testing::chooseMenu(menu::kCopySong);  // closes it
+  runUntilEvent(gui::kPollMenu);
+  EXPECT_EQ(player.lastMenu, menu::kCopySong);
+  EXPECT_EQ(gui::testing::shownPopup(), -1);
+
+  // Left clicks and double clicks show no pop-up.
+  gui::testing::clickRow(ctl::kSongList, 0);
+  runUntilEvent(gui::kPollControl);
+  EXPECT_EQ(gui::testing::shownPopup(), -1);
+
+  gui::testing::rightClickTreePath(ctl::kFolderTree, dir.path());
+  runUntilEvent(gui::kPollControl);
+  EXPECT_EQ(gui::testing::shownPopup(), menu::kTreePopup);
+}
+
 TEST_F(DispatchTest, NumbersWithoutHandlerChangeNothing) {
   runUntilIdle();
   addSongs({"/music/one.mp3"});
