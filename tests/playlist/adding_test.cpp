@@ -53,10 +53,6 @@ class AddingTest : public AppFixture {
     t::dropPaths(ctl::kSongList, paths);
     runUntilEvent(gui::kPollDrop);
   }
-  void choose(int menuNumber) {
-    t::chooseMenu(menuNumber);
-    runUntilEvent(gui::kPollMenu);
-  }
   // Runs the loop until the scan threads have ended and everything they
   // posted has been handled. The real wait is only for the threads.
   void waitForScans() {

@@ -36,12 +36,6 @@ class ListCommandsTest : public AppFixture {
     for (const std::string& s : slots()) out.push_back(displayTitle(s));
     return out;
   }
-  // The user's choice of a menu item and the one pass of the loop that
-  // handles it (idle ticks would start playback and move the selection).
-  void choose(int menuNumber) {
-    t::chooseMenu(menuNumber);
-    runUntilEvent(gui::kPollMenu);
-  }
   void select(int row) { gui::listSelectRow(ctl::kSongList, row); }
 };
 

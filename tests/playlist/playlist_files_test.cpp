@@ -107,12 +107,6 @@ class PlaylistFilesTest : public AppFixture {
     AppFixture::SetUp();
     runUntilIdle();  // start-up's own events; the list is still empty
   }
-  // The user's choice of a menu item and the one pass of the loop that
-  // handles it (idle ticks would start playback and move the selection).
-  void choose(int menuNumber) {
-    t::chooseMenu(menuNumber);
-    runUntilEvent(gui::kPollMenu);
-  }
   void startPlaying(const std::string& path) {
     media.addSong(path);
     ASSERT_EQ(MediaChannel::open(songAlias, path), 1);

@@ -43,6 +43,11 @@ void AppFixture::runUntilEvent(int kind) {
   FAIL() << "the event never came";
 }
 
+void AppFixture::choose(int menuNumber) {
+  gui::testing::chooseMenu(menuNumber);
+  runUntilEvent(gui::kPollMenu);
+}
+
 void AppFixture::runIdleTicks(int n) {
   for (int done = 0, guard = 0; done < n && guard < n * 100 + 1000; ++guard) {
     if (runLoopPass() == gui::kPollIdle) ++done;

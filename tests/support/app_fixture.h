@@ -32,6 +32,9 @@ class AppFixture : public ::testing::Test {
   // nothing waiting first, so no idle tick runs: those would start playback
   // and move the selection.
   void runUntilEvent(int kind);
+  // The user's choice of a menu item and the pass of the loop that handles
+  // it (no idle tick runs in between).
+  void choose(int menuNumber);
   // Runs n idle passes (the loop's idle tick n times).
   void runIdleTicks(int n);
 
